@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package Lumivex needs to build, test and run.
+# Non-interactive; works as root or through sudo; installs nothing when all is present.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-highgui-dev
+  qt6-base-dev qt6-base-dev-tools libqt6core5compat6-dev
+  libqrcodegencpp-dev libzxing-dev
+  libgtest-dev libgmock-dev
+  xvfb xauth x11-utils fonts-noto-cjk fonts-wqy-microhei
+  imagemagick python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
