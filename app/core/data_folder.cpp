@@ -1,0 +1,148 @@
+#include "data_folder.h"
+
+#include "paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+// Resources live in this static library; the initialiser must be pulled in explicitly.
+static void InitCoreResources()
+{
+    Q_INIT_RESOURCE(lumivex_core);
+}
+
+namespace lumivex {
+
+namespace {
+
+DataFolder* g_current = nullptr;
+
+QString Join(const QString& dir, const QString& name)
+{
+    return NativePath(EnsureBackslash(dir) + name);
+}
+
+// True when files can be created in dir (creating dir first when needed).
+bool Writable(const QString& dir)
+{
+    if (!QDir().mkpath(dir))
+        return false;
+    QTemporaryFile probe(Join(dir, QStringLiteral(".probe-XXXXXX")));
+    return probe.open();
+}
+
+// Writes a resource out byte for byte unless target already exists; an existing file,
+// whatever its content, is never replaced.
+void WriteOutIfMissing(const QString& resource, const QString& target, bool executable)
+{
+    if (QFileInfo::exists(target))
+        return;
+    QFile source(resource);
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.write(source.readAll());
+    if (!out.commit())
+        return;
+    if (executable) {
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner |
+                                          QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    }
+}
+
+}  // namespace
+
+QString DataFolder::EngineFileName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Murkweller.exe");
+#else
+    return QStringLiteral("Murkweller");
+#endif
+}
+
+std::unique_ptr<DataFolder> DataFolder::Prepare(const QString& runFolder)
+{
+    InitCoreResources();
+    std::unique_ptr<DataFolder> folder(new DataFolder);
+    folder->runFolder_ = runFolder;
+    folder->dataDir_ = Join(runFolder, QStringLiteral("Lumivex_Data"));
+    if (!Writable(folder->dataDir_)) {
+        const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        folder->dataDir_ = Join(userData, QStringLiteral("Lumivex_Data"));
+        folder->relocated_ = true;
+        QDir().mkpath(folder->dataDir_);
+    }
+
+    // Claim a scratch folder no live instance holds. A lock left by a crashed instance is
+    // stale and taken over, together with the folder's old content.
+    for (int n = 1; n <= 1000; ++n) {
+        const QString name = n == 1 ? QStringLiteral("temp") : QStringLiteral("temp-%1").arg(n);
+        auto lock = std::make_unique<QLockFile>(Join(folder->dataDir_, name + QStringLiteral(".lock")));
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            folder->tempDir_ = Join(folder->dataDir_, name);
+            folder->tempLock_ = std::move(lock);
+            break;
+        }
+    }
+    if (folder->tempDir_.isEmpty())
+        folder->tempDir_ = Join(folder->dataDir_, QStringLiteral("temp"));
+    folder->ensureTemp();
+
+    WriteOutIfMissing(QStringLiteral(":/lumivex/engine/Murkweller"), folder->enginePath(), true);
+    QDir().mkpath(folder->markDir());
+    WriteOutIfMissing(QStringLiteral(":/lumivex/marks/Mark1.png"), Join(folder->markDir(), QStringLiteral("Mark1.png")), false);
+    WriteOutIfMissing(QStringLiteral(":/lumivex/marks/Mark2.png"), Join(folder->markDir(), QStringLiteral("Mark2.png")), false);
+
+    g_current = folder.get();
+    return folder;
+}
+
+DataFolder::~DataFolder()
+{
+    if (!tempDir_.isEmpty())
+        QDir(tempDir_).removeRecursively();
+    tempLock_.reset();
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+QString DataFolder::enginePath() const
+{
+    return Join(dataDir_, EngineFileName());
+}
+
+QString DataFolder::markDir() const
+{
+    return Join(dataDir_, QStringLiteral("Mark"));
+}
+
+QString DataFolder::settingsPath() const
+{
+    return Join(dataDir_, QStringLiteral("rado.ini"));
+}
+
+QString DataFolder::temp(const QString& name) const
+{
+    return Join(tempDir_, name);
+}
+
+bool DataFolder::ensureTemp() const
+{
+    return QDir().mkpath(tempDir_);
+}
+
+DataFolder* CurrentDataFolder()
+{
+    return g_current;
+}
+
+}  // namespace lumivex

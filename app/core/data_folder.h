@@ -1,0 +1,57 @@
+#pragma once
+// The application's data folder "Lumivex_Data" beside the executable:
+//   Murkweller(.exe)   the engine, written out from the application's resources when missing
+//   Mark/Mark1.png, Mark/Mark2.png   default 128 x 128 watermark pictures, likewise
+//   rado.ini           the settings file
+//   temp/              this instance's scratch folder, removed at shut-down
+// When the folder beside the executable cannot be written, the data folder lives in the
+// user's data location instead. Each running instance owns its own scratch folder
+// ("temp", or "temp-2", "temp-3", ... while another instance holds "temp"), guarded by a
+// lock file, so two instances never overwrite or delete each other's scratch files.
+
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace lumivex {
+
+class DataFolder {
+public:
+    // Prepares the data folder for an application whose executable lies in runFolder.
+    // Never fails outright: a folder that cannot be prepared shows up later as a missing
+    // engine or scratch file, which the operations report.
+    static std::unique_ptr<DataFolder> Prepare(const QString& runFolder);
+    ~DataFolder();  // removes this instance's scratch folder with everything in it
+
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    const QString& runFolder() const { return runFolder_; }
+    const QString& dataDir() const { return dataDir_; }
+    const QString& tempDir() const { return tempDir_; }
+    QString enginePath() const;
+    QString markDir() const;
+    QString settingsPath() const;
+    // Path of a scratch file in the temp folder.
+    QString temp(const QString& name) const;
+    // Creates the temp folder when it is missing; true when it exists afterwards.
+    bool ensureTemp() const;
+    // True when the data folder had to move to the user's data location.
+    bool relocated() const { return relocated_; }
+
+    static QString EngineFileName();  // "Murkweller", "Murkweller.exe" on Windows
+
+private:
+    DataFolder() = default;
+    QString runFolder_;
+    QString dataDir_;
+    QString tempDir_;
+    bool relocated_ = false;
+    std::unique_ptr<QLockFile> tempLock_;
+};
+
+// The data folder of this process: the one most recently prepared and still alive.
+DataFolder* CurrentDataFolder();
+
+}  // namespace lumivex

@@ -1,0 +1,90 @@
+#include "core/data_folder.h"
+#include "core/engine.h"
+#include "core/settings.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+namespace {
+
+QString Data(const QString& run, const QString& name)
+{
+    return QDir(run).filePath(QStringLiteral("Lumivex_Data/") + name);
+}
+
+TEST(DataFolder, StartUpCreatesTheLayoutAndShutDownRemovesOnlyTemp)
+{
+    QTemporaryDir run;
+    {
+        auto folder = DataFolder::Prepare(run.path());
+        EXPECT_FALSE(folder->relocated());
+        EXPECT_TRUE(QFileInfo(Data(run.path(), "temp")).isDir());
+        const QFileInfo engine(folder->enginePath());
+        EXPECT_TRUE(engine.isFile());
+        EXPECT_TRUE(engine.isExecutable());
+        for (const char* mark : {"Mark/Mark1.png", "Mark/Mark2.png"}) {
+            const QImage image(Data(run.path(), mark));
+            EXPECT_EQ(image.size(), QSize(128, 128)) << mark;
+        }
+        WriteSetting("openfile", "/some/folder/");
+        EXPECT_EQ(ReadSetting("openfile"), "/some/folder/");
+        EXPECT_EQ(ReadSetting("openmark"), "");
+        // The written engine runs: no verb prints the usage and ends with status 0.
+        EXPECT_TRUE(RunEngine({}).succeeded());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Data(run.path(), "temp")));
+    EXPECT_TRUE(QFileInfo::exists(Data(run.path(), "rado.ini")));
+    EXPECT_TRUE(QFileInfo::exists(Data(run.path(), "Murkweller")) || QFileInfo::exists(Data(run.path(), "Murkweller.exe")));
+    EXPECT_EQ(CurrentDataFolder(), nullptr);
+}
+
+TEST(DataFolder, ExistingFilesAreNeverReplaced)
+{
+    QTemporaryDir run;
+    QDir().mkpath(Data(run.path(), "Mark"));
+    ASSERT_TRUE(WriteAll(Data(run.path(), DataFolder::EngineFileName()), "my own engine"));
+    ASSERT_TRUE(WriteAll(Data(run.path(), "Mark/Mark2.png"), "custom"));
+    auto folder = DataFolder::Prepare(run.path());
+    EXPECT_EQ(ReadAll(folder->enginePath()), "my own engine");
+    EXPECT_EQ(ReadAll(Data(run.path(), "Mark/Mark2.png")), "custom");
+    EXPECT_EQ(QImage(Data(run.path(), "Mark/Mark1.png")).size(), QSize(128, 128));
+}
+
+TEST(DataFolder, UnwritableRunFolderMovesToUserData)
+{
+    QTemporaryDir run;
+    // A file where the data folder should be makes the run folder unusable, even for root.
+    ASSERT_TRUE(WriteAll(QDir(run.path()).filePath("Lumivex_Data"), "in the way"));
+    QStandardPaths::setTestModeEnabled(true);
+    auto folder = DataFolder::Prepare(run.path());
+    QStandardPaths::setTestModeEnabled(false);
+    EXPECT_TRUE(folder->relocated());
+    EXPECT_FALSE(folder->dataDir().startsWith(run.path()));
+    EXPECT_TRUE(QFileInfo(folder->enginePath()).isExecutable());
+    EXPECT_TRUE(folder->ensureTemp());
+    const QString data = folder->dataDir();
+    folder.reset();
+    QDir(data).removeRecursively();
+}
+
+TEST(DataFolder, TwoInstancesKeepSeparateScratchFolders)
+{
+    QTemporaryDir run;
+    auto first = DataFolder::Prepare(run.path());
+    auto second = DataFolder::Prepare(run.path());
+    EXPECT_NE(first->tempDir(), second->tempDir());
+    ASSERT_TRUE(WriteAll(first->temp("tempA.bin"), "mine"));
+    second.reset();
+    EXPECT_EQ(ReadAll(first->temp("tempA.bin")), "mine");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <random>
+
+namespace lumivex::testing {
+
+Sandbox::Sandbox()
+{
+    const QString run = dir_.path() + QStringLiteral("/run");
+    QDir().mkpath(run);
+    data_ = DataFolder::Prepare(run);
+}
+
+Sandbox::~Sandbox() = default;
+
+QString Sandbox::path(const QString& name) const
+{
+    return dir_.path() + QLatin1Char('/') + name;
+}
+
+QImage PhotoLike(int width, int height, unsigned seed)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> noise(-6, 6);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int r = 40 + 160 * x / std::max(1, width - 1) + noise(random);
+            const int g = 60 + 120 * y / std::max(1, height - 1) + noise(random);
+            const int b = 128 + 60 * ((x + y) % 97) / 97 + noise(random);
+            row[3 * x] = uchar(std::clamp(r, 0, 255));
+            row[3 * x + 1] = uchar(std::clamp(g, 0, 255));
+            row[3 * x + 2] = uchar(std::clamp(b, 0, 255));
+        }
+    }
+    return image;
+}
+
+QString SavePicture(const QImage& image, const QString& path)
+{
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace lumivex::testing

@@ -1,0 +1,37 @@
+#pragma once
+// Helpers for tests that run operations against a real data folder and engine.
+
+#include "core/data_folder.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace lumivex::testing {
+
+// A run folder in a fresh temporary directory with a prepared data folder (engine and
+// default watermarks written out from the resources). Destroying it shuts the data
+// folder down (its temp folder goes) and removes the whole directory.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    QString path(const QString& name) const;  // a path inside the sandbox (not in the data folder)
+    const DataFolder& data() const { return *data_; }
+    QString dir() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<DataFolder> data_;
+};
+
+// A photo-like test picture: smooth gradients with deterministic noise, w x h pixels.
+QImage PhotoLike(int width, int height, unsigned seed = 1);
+// Saves image to path (format by extension); fails the current test when it cannot.
+QString SavePicture(const QImage& image, const QString& path);
+QByteArray ReadAll(const QString& path);
+bool WriteAll(const QString& path, const QByteArray& bytes);
+
+}  // namespace lumivex::testing
