@@ -1,0 +1,196 @@
+// lumivex-cli commands for watermarks, spectrum views and text templates.
+
+#include "cli.h"
+
+#include "batch/templates.h"
+#include "core/notifier.h"
+#include "core/paths.h"
+#include "workflows/views.h"
+#include "workflows/watermark.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace lumivex::cli {
+
+namespace {
+
+// Failures of the operations go to stderr, one line each.
+class StderrNotifier : public Notifier {
+public:
+    void error(const QString&, const QString& text) override { Err() << "lumivex-cli: " << text << Qt::endl; }
+};
+
+int ExitFor(FailKind kind)
+{
+    switch (kind) {
+    case FailKind::Refused:
+    case FailKind::TooLarge:
+    case FailKind::NotWritable:
+        return kRefused;
+    default:
+        return kFailed;
+    }
+}
+
+int Fail(const Failure& failure)
+{
+    Err() << "lumivex-cli: " << failure.message << Qt::endl;
+    return ExitFor(failure.kind);
+}
+
+// "r,g,b" or any non-empty subset such as "r" or "b,r".
+bool ParseChannels(const QString& text, Channels* channels)
+{
+    *channels = Channels{false, false, false};
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (const QString& part : parts) {
+        const QString p = part.trimmed().toLower();
+        if (p == QLatin1String("r"))
+            channels->red = true;
+        else if (p == QLatin1String("g"))
+            channels->green = true;
+        else if (p == QLatin1String("b"))
+            channels->blue = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+int Watermark(const QStringList& arguments)
+{
+    QStringList args = arguments;
+    QString channelText;
+    bool bad = false;
+    Channels channels;
+    if (TakeOption(args, QStringLiteral("--channels"), &channelText, &bad) && (bad || !ParseChannels(channelText, &channels)))
+        return UsageError(QStringLiteral("watermark"));
+    if (args.size() != 2)
+        return UsageError(QStringLiteral("watermark"));
+    const QString picture = args.at(0);
+    const auto fitted = FitWatermark(args.at(1), picture);
+    if (!fitted)
+        return Fail(fitted.failure());
+    if (fitted->resized)
+        Err() << QStringLiteral("图片已缩放为合适大小") << Qt::endl;
+    StderrNotifier notifier;
+    const auto output = WriteWatermark(picture, fitted->path, channels, notifier);
+    if (!output)
+        return ExitFor(output.kind());
+    Out() << *output << Qt::endl;
+    return kOk;
+}
+
+// Copies from to the new name to, complete before it becomes visible; fails rather than
+// replace a file that exists under that name.
+bool CopyNoReplace(const QString& from, const QString& to)
+{
+    QFile input(from);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile staged(EnsureBackslash(DirOf(to)) + QStringLiteral(".lumivex-XXXXXX.tmp"));
+    if (!staged.open())
+        return false;
+    const QByteArray bytes = input.readAll();
+    if (staged.write(bytes) != bytes.size() || !staged.flush())
+        return false;
+    staged.close();
+    if (!staged.rename(to))
+        return false;
+    staged.setAutoRemove(false);
+    return true;
+}
+
+int Views(const QStringList& args)
+{
+    if (args.size() != 2)
+        return UsageError(QStringLiteral("views"));
+    const QString picture = args.at(0);
+    const QString dir = args.at(1);
+    if (!QDir().mkpath(dir)) {
+        Err() << "lumivex-cli: " << QStringLiteral("无法创建文件夹：") << dir << Qt::endl;
+        return kFailed;
+    }
+    QStringList targets;
+    for (int n = 0; n <= 3; ++n)
+        targets << NativePath(EnsureBackslash(dir) + QStringLiteral("dtf%1.png").arg(n));
+    // Views already in the folder are never replaced; checked before the engine runs.
+    for (const QString& target : targets) {
+        if (QFileInfo::exists(target)) {
+            Err() << "lumivex-cli: " << QStringLiteral("文件已存在，不会覆盖：") << target << Qt::endl;
+            return kRefused;
+        }
+    }
+    const Status made = MakeViews(picture);
+    if (!made)
+        return Fail(made.failure());
+    for (int n = 0; n <= 3; ++n) {
+        if (!CopyNoReplace(ViewPath(n), targets.at(n))) {
+            // Only the views this run placed are taken back.
+            for (int k = 0; k < n; ++k)
+                QFile::remove(targets.at(k));
+            Err() << "lumivex-cli: " << QStringLiteral("写出文件失败：") << targets.at(n) << Qt::endl;
+            return kFailed;
+        }
+    }
+    for (const QString& target : targets)
+        Out() << target << '\n';
+    Out().flush();
+    return kOk;
+}
+
+int ExportViewCommand(const QStringList& args)
+{
+    if (args.size() != 2)
+        return UsageError(QStringLiteral("export-view"));
+    bool number = false;
+    const int code = args.at(1).toInt(&number);
+    if (!number || code < 0 || code > 3)
+        return UsageError(QStringLiteral("export-view"));
+    const auto output = ExportView(args.at(0), code);
+    if (!output)
+        return Fail(output.failure());
+    Out() << *output << Qt::endl;
+    return kOk;
+}
+
+int Expand(const QStringList& arguments)
+{
+    QStringList args = arguments;
+    QString counter = QStringLiteral("1");
+    bool bad = false;
+    TakeOption(args, QStringLiteral("--n"), &counter, &bad);
+    bool number = false;
+    const int n = counter.toInt(&number);
+    if (bad || !number || args.size() != 2)
+        return UsageError(QStringLiteral("expand"));
+    Out() << ExpandTemplate(args.at(0), args.at(1), n, QDateTime::currentDateTime()) << Qt::endl;
+    return kOk;
+}
+
+const Registration kWatermark{
+    "watermark", "PICTURE MARK [--channels r,g,b]",
+    "write the watermark picture MARK into PICTURE's spectrum (fitted to the picture's side limit); "
+    "prints the new PICTURE_LXEW<n>.png",
+    &Watermark};
+const Registration kViews{
+    "views", "PICTURE DIR",
+    "write the four spectrum views of PICTURE into DIR as dtf0.png (blue), dtf1.png (green), dtf2.png (red) "
+    "and dtf3.png (all); refused when any of them exists there",
+    &Views};
+const Registration kExportView{
+    "export-view", "PICTURE 0|1|2|3",
+    "export one spectrum view (0 blue, 1 green, 2 red, 3 all) beside PICTURE as PICTURE_LX[B|G|R|RGB]<n>.png",
+    &ExportViewCommand};
+const Registration kExpand{
+    "expand", "TEMPLATE FILE [--n N]",
+    "expand a text template for FILE with counter N (default 1) and the current time",
+    &Expand};
+
+}  // namespace
+
+}  // namespace lumivex::cli

@@ -1,0 +1,246 @@
+#include "workflows/watermark.h"
+
+#include "core/picture_info.h"
+#include "mark_test_util.h"
+#include "test_support.h"
+#include "workflows/views.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+namespace {
+
+QString GifMark()
+{
+    return QStringLiteral(WATERMARK_TEST_DATA "/mark.gif");  // 40 x 30, left half black
+}
+
+// Sample k of one plane (0 red, 1 green, 2 blue) of every pixel.
+QByteArray Plane(const QString& path, int channel)
+{
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB888);
+    QByteArray plane;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            plane.append(char(row[3 * x + channel]));
+    }
+    return plane;
+}
+
+class Watermarking : public ::testing::Test {
+protected:
+    QString picture(const QString& name, int w, int h, unsigned seed = 1)
+    {
+        return SavePicture(PhotoLike(w, h, seed), box.path(name));
+    }
+    QString mark(const QString& name, int w, int h) { return SavePicture(HalfBlackMark(w, h), box.path(name)); }
+    QString write(const QString& source, const QString& watermark, Channels channels)
+    {
+        auto out = WriteWatermark(source, watermark, channels, notes);
+        EXPECT_TRUE(out.ok()) << (out.ok() ? "" : out.message().toStdString());
+        return out.ok() ? *out : QString();
+    }
+    // A copy of view n of picture, safe from the next MakeViews.
+    QImage view(const QString& of, int n)
+    {
+        EXPECT_TRUE(MakeViews(of).ok());
+        return QImage(ViewPath(n));
+    }
+
+    Sandbox box;
+    RecordingNotifier notes;
+};
+
+TEST_F(Watermarking, EveryChannelSubsetMarksExactlyItsPlanes)
+{
+    // 96 x 64 has optimal DFT sizes; the side limit is 22.
+    const QString source = picture("src.png", 96, 64);
+    const QString m = mark("mark.png", 20, 14);
+    QByteArray single[3];
+    single[0] = Plane(write(source, m, {true, false, false}), 0);
+    single[1] = Plane(write(source, m, {false, true, false}), 1);
+    single[2] = Plane(write(source, m, {false, false, true}), 2);
+
+    const Channels subsets[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, false},
+                                {true, false, true},  {false, true, true},  {true, true, true}};
+    for (const Channels& c : subsets) {
+        SCOPED_TRACE(::testing::Message() << "r" << c.red << " g" << c.green << " b" << c.blue);
+        const QString out = write(source, m, c);
+        ASSERT_FALSE(out.isEmpty());
+        const bool on[3] = {c.red, c.green, c.blue};
+        for (int k = 0; k < 3; ++k) {
+            const QByteArray plane = Plane(out, k);
+            if (on[k])
+                EXPECT_EQ(plane, single[k]) << "plane " << k;
+            else
+                EXPECT_EQ(plane, Plane(source, k)) << "plane " << k;
+        }
+        EXPECT_NE(Plane(out, c.red ? 0 : c.green ? 1 : 2), Plane(source, c.red ? 0 : c.green ? 1 : 2));
+    }
+    EXPECT_TRUE(notes.messages.empty());
+}
+
+TEST_F(Watermarking, RedOnlyMarkShowsOnlyInRedViews)
+{
+    const QString source = picture("src.png", 96, 64);
+    const int w = 20, h = 14;
+    const QString out = write(source, mark("mark.png", w, h), {true, false, false});
+    ASSERT_FALSE(out.isEmpty());
+
+    const QImage red = view(out, 2), green = view(out, 1), blue = view(out, 0), all = view(out, 3);
+    const QImage sourceGreen = view(source, 1), sourceBlue = view(source, 0), sourceAll = view(source, 3);
+    EXPECT_LT(CornerDarkness(red, w, h, 0), 0.7);
+    EXPECT_LT(CornerDarkness(all, w, h, 0), 0.7);
+    // Unmarked channels are passed through unchanged, so their views are the source's.
+    EXPECT_EQ(green, sourceGreen);
+    EXPECT_EQ(blue, sourceBlue);
+    EXPECT_GT(CornerDarkness(green, w, h, 0), 0.85);
+    EXPECT_GT(CornerDarkness(blue, w, h, 0), 0.85);
+    for (int channel : {1, 2})
+        EXPECT_EQ(MeanOf(all, all.rect(), channel), MeanOf(sourceAll, sourceAll.rect(), channel));
+}
+
+struct FitCase {
+    int w, h;
+    bool resized;
+};
+
+TEST_F(Watermarking, MarkIsFittedToTheSideLimit)
+{
+    const QString target = picture("target.png", 300, 200);  // side limit 70
+    const FitCase cases[] = {{70, 70, false}, {70, 20, false}, {71, 40, true}, {40, 71, true}, {128, 128, true}};
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        const QString chosen = mark(QStringLiteral("m%1x%2.png").arg(c.w).arg(c.h), c.w, c.h);
+        auto fitted = FitWatermark(chosen, target);
+        ASSERT_TRUE(fitted.ok()) << fitted.message().toStdString();
+        EXPECT_EQ(fitted->resized, c.resized);
+        if (c.resized) {
+            EXPECT_EQ(fitted->path, box.data().temp("resize.png"));
+            EXPECT_EQ(PictureSize(fitted->path), QSize(70, 70));
+        } else {
+            EXPECT_EQ(fitted->path, chosen);
+        }
+    }
+}
+
+TEST_F(Watermarking, GifMarkIsConvertedAndShowsInTheViews)
+{
+    // Large enough for the 40 x 30 mark as it is (limit 56).
+    const QString roomy = picture("roomy.png", 200, 160);
+    auto fitted = FitWatermark(GifMark(), roomy);
+    ASSERT_TRUE(fitted.ok()) << fitted.message().toStdString();
+    EXPECT_FALSE(fitted->resized);
+    EXPECT_EQ(fitted->path, box.data().temp("mark.png"));
+    EXPECT_EQ(PictureSize(fitted->path), QSize(40, 30));
+
+    const QString out = write(roomy, fitted->path, Channels{});
+    ASSERT_FALSE(out.isEmpty());
+    const QImage all = view(out, 3);
+    for (int channel : {0, 1, 2})
+        EXPECT_LT(CornerDarkness(all, 40, 30, channel), 0.7) << "channel " << channel;
+
+    // A smaller picture (limit 28) gets the converted mark scaled down.
+    auto small = FitWatermark(GifMark(), picture("small.png", 100, 80));
+    ASSERT_TRUE(small.ok()) << small.message().toStdString();
+    EXPECT_TRUE(small->resized);
+    EXPECT_EQ(PictureSize(small->path), QSize(28, 28));
+}
+
+TEST_F(Watermarking, OutputTakesTheFirstFreeNameAndIsPng)
+{
+    const QString source = box.path("cat.jpg");
+    ASSERT_TRUE(PhotoLike(96, 64).save(source, "JPG"));
+    ASSERT_TRUE(WriteAll(box.path("cat_LXEW1.png"), "old 1"));
+    ASSERT_TRUE(WriteAll(box.path("cat_LXEW2.png"), "old 2"));
+    const QByteArray sourceBytes = ReadAll(source);
+
+    const QString out = write(source, mark("mark.png", 20, 14), {true, false, true});
+    EXPECT_EQ(out, box.path("cat_LXEW3.png"));
+    QImageReader reader(out);
+    EXPECT_EQ(reader.format(), "png");
+    EXPECT_EQ(reader.size(), QSize(96, 64));
+    EXPECT_EQ(ReadAll(box.path("cat_LXEW1.png")), "old 1");
+    EXPECT_EQ(ReadAll(box.path("cat_LXEW2.png")), "old 2");
+    EXPECT_EQ(ReadAll(source), sourceBytes);
+    EXPECT_EQ(write(source, mark("mark.png", 20, 14), Channels{}), box.path("cat_LXEW4.png"));
+}
+
+struct FailCase {
+    const char* name;
+    Channels channels;
+};
+
+TEST_F(Watermarking, FailedWritesReportOnceAndLeaveNoOutput)
+{
+    const QString source = picture("src.png", 96, 64);
+    const QString smallMark = mark("mark8.png", 8, 8);
+    // 40 x 40 fits a 300 x 200 picture, not a 64 x 48 one (half its DFT size is 32 x 24).
+    const QString bigMark = mark("mark40.png", 40, 40);
+    ASSERT_TRUE(FitWatermark(bigMark, picture("large.png", 300, 200)).ok());
+    const QString smallPicture = picture("tiny.png", 64, 48);
+    // The engine has no GIF reader; the application's fit can still read the size.
+    const QString gifSource = box.path("anim.gif");
+    ASSERT_TRUE(QFile::copy(GifMark(), gifSource));
+    const QString notPicture = box.path("fake.png");
+    ASSERT_TRUE(WriteAll(notPicture, "not a picture"));
+
+    struct Case {
+        const char* name;
+        QString picture, watermark;
+        Channels channels;
+        FailKind kind;
+        QString messageStart;
+    };
+    const Case cases[] = {
+        {"no watermark", source, "", {}, FailKind::Refused, "未选择水印图片"},
+        {"no channel", source, smallMark, {false, false, false}, FailKind::Refused, "未选择要打水印的色彩通道"},
+        {"unreadable mark", source, notPicture, {}, FailKind::Unreadable, "无法读取水印图片：" + notPicture},
+        {"gif mark unconverted", source, GifMark(), {}, FailKind::Unreadable, "无法读取水印图片：" + GifMark()},
+        {"gif source, all", gifSource, smallMark, {}, FailKind::EngineFailed, "写入水印失败：" + gifSource + "（"},
+        {"gif source, red", gifSource, smallMark, {true, false, false}, FailKind::EngineFailed,
+         "写入水印失败：" + gifSource + "（"},
+        {"mark too large, all", smallPicture, bigMark, {}, FailKind::EngineFailed,
+         "写入水印失败：" + smallPicture + "（"},
+        {"mark too large, green+blue", smallPicture, bigMark, {false, true, true}, FailKind::EngineFailed,
+         "写入水印失败：" + smallPicture + "（"},
+    };
+    const QStringList before = FilesIn(box.dir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes.messages.clear();
+        auto out = WriteWatermark(c.picture, c.watermark, c.channels, notes);
+        ASSERT_FALSE(out.ok());
+        EXPECT_EQ(out.kind(), c.kind);
+        EXPECT_TRUE(out.message().startsWith(c.messageStart)) << out.message().toStdString();
+        if (c.kind == FailKind::EngineFailed)  // the engine's reason follows the path
+            EXPECT_GT(out.message().size(), c.messageStart.size() + 2) << out.message().toStdString();
+        ASSERT_EQ(notes.messages.size(), 1u);
+        EXPECT_EQ(notes.messages[0].title, "错误");
+        EXPECT_EQ(notes.messages[0].text, out.message());
+        EXPECT_EQ(FilesIn(box.dir()), before);
+    }
+}
+
+TEST_F(Watermarking, FitRefusesWhatCannotBeFitted)
+{
+    const QString target = picture("target.png", 300, 200);
+    const QString fake = box.path("fake.png");
+    ASSERT_TRUE(WriteAll(fake, "not a picture"));
+    EXPECT_EQ(FitWatermark("", target).kind(), FailKind::Refused);
+    EXPECT_EQ(FitWatermark(fake, target).kind(), FailKind::Unreadable);
+    EXPECT_EQ(FitWatermark(box.path("missing.png"), target).kind(), FailKind::Unreadable);
+    EXPECT_EQ(FitWatermark(mark("m.png", 10, 10), fake).kind(), FailKind::Unreadable);
+    // min side 2: limit 0, no mark fits.
+    EXPECT_EQ(FitWatermark(mark("m.png", 10, 10), picture("strip.png", 50, 2)).kind(), FailKind::TooLarge);
+}
+
+}  // namespace
