@@ -1,0 +1,130 @@
+#include "mig.h"
+
+#include "picture_io.h"
+#include "resize.h"
+
+#include <opencv2/core/utility.hpp>
+#include <opencv2/highgui.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace murk {
+
+cv::Mat Binarise(const cv::Mat& picture) {
+  CV_Assert(picture.depth() == CV_8U);
+  double lo = 0, hi = 0;
+  cv::minMaxLoc(picture.reshape(1), &lo, &hi);
+  cv::Mat lut(1, 256, CV_8U, cv::Scalar(0));
+  const int low = static_cast<int>(lo), span = static_cast<int>(hi) - low;
+  if (span > 0) {
+    for (int v = low; v < 256; ++v) lut.at<std::uint8_t>(v) = 2 * (v - low) > span ? 1 : 0;
+  }
+  cv::Mat out;
+  cv::LUT(picture, lut, out);
+  return out;
+}
+
+cv::Size SizeStep(int h, int w, int H, int W) {
+  const int T = static_cast<int>(0.8 * std::min(H, W));
+  std::int64_t rows, cols;
+  if (h >= w) {
+    rows = T;
+    cols = static_cast<std::int64_t>(T) * w / h;
+  } else {
+    rows = static_cast<std::int64_t>(h) * T / w;
+    cols = T;
+  }
+  if (cols >= 2 * static_cast<std::int64_t>(h)) return {static_cast<int>(cols), static_cast<int>(rows)};
+  return {w, h};
+}
+
+cv::Point RegionOrigin(cv::Size info, cv::Size carrier) {
+  return {(carrier.width - info.width) / 2, (carrier.height - info.height) / 4};
+}
+
+void ParityPlane(cv::Mat& picture, int k) {
+  CV_Assert(picture.type() == CV_8UC3 && k >= 0 && k < 3);
+  for (int r = 0; r < picture.rows; ++r) {
+    std::uint8_t* p = picture.ptr<std::uint8_t>(r);
+    for (int c = 0; c < picture.cols; ++c, p += 3) {
+      const std::uint8_t v = (p[k] & 1) ? 255 : 0;
+      p[0] = p[1] = p[2] = v;
+    }
+  }
+}
+
+void HideInfoPicture(cv::Mat& carrier, const cv::Mat& info, int k, const std::string& info_path) {
+  CV_Assert(carrier.type() == CV_8UC3 && info.type() == CV_8UC3 && k >= 0 && k < 3);
+  // Only channel k of the binarised picture is written; lo and hi span all three channels.
+  cv::Mat bits;
+  cv::extractChannel(Binarise(info), bits, k);
+  const cv::Size size = SizeStep(info.rows, info.cols, carrier.rows, carrier.cols);
+  if (size.width < 1 || size.height < 1) {
+    Fail("info picture shrinks to nothing at the carrier's size " + std::to_string(carrier.cols) + "x" +
+             std::to_string(carrier.rows),
+         info_path);
+  }
+  if (size.width > carrier.cols || size.height > carrier.rows) {
+    Fail("info picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+             " does not fit the carrier of " + std::to_string(carrier.cols) + "x" +
+             std::to_string(carrier.rows),
+         info_path);
+  }
+  if (size != bits.size()) bits = NearestResize(bits, size.height, size.width);
+  EvenChannel(carrier, k);
+  const cv::Point origin = RegionOrigin(size, carrier.size());
+  for (int i = 0; i < bits.rows; ++i) {
+    const std::uint8_t* b = bits.ptr<std::uint8_t>(i);
+    std::uint8_t* p = carrier.ptr<std::uint8_t>(origin.y + i) + 3 * origin.x + k;
+    for (int j = 0; j < bits.cols; ++j, p += 3) *p = static_cast<std::uint8_t>(*p + b[j]);
+  }
+}
+
+void EnMig(const std::string& carrier_path, const std::string& info_path, const std::string& output, int k) {
+  CheckChannel(k, carrier_path);
+  cv::Mat carrier = ReadPicture(carrier_path);
+  const cv::Mat info = ReadPicture(info_path);
+  HideInfoPicture(carrier, info, k, info_path);
+  WritePicture(output, carrier);
+}
+
+void DeMig(const std::string& picture_path, const std::string& output, int k) {
+  CheckChannel(k, picture_path);
+  cv::Mat picture = ReadPicture(picture_path);
+  // The decoded picture is not needed afterwards, so its own samples become the plane.
+  ParityPlane(picture, k);
+  WritePicture(output, picture);
+}
+
+void RequireDisplay(const std::string& path) {
+#if defined(__unix__) && !defined(__APPLE__)
+  // Without a display the window toolkit aborts the process instead of reporting an error.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {
+    Fail("no display to show the windows on", path);
+  }
+#else
+  (void)path;
+#endif
+}
+
+void ReadMig(const std::string& picture_path, int k) {
+  CheckChannel(k, picture_path);
+  const cv::Mat picture = ReadPicture(picture_path);
+  cv::Mat plane = picture.clone();
+  ParityPlane(plane, k);
+  RequireDisplay(picture_path);
+  cv::namedWindow("原图", cv::WINDOW_AUTOSIZE);
+  cv::imshow("原图", picture);
+  cv::namedWindow("解码", cv::WINDOW_AUTOSIZE);
+  cv::imshow("解码", plane);
+  cv::waitKey(0);
+  cv::destroyAllWindows();
+}
+
+}  // namespace murk

@@ -1,0 +1,342 @@
+#include "picture_io.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace murk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+int DupFd(int fd) { return _dup(fd); }
+int Dup2Fd(int from, int to) { return _dup2(from, to); }
+int CloseFd(int fd) { return _close(fd); }
+int OpenNullDevice() { return _open("NUL", _O_WRONLY); }
+long ProcessId() { return _getpid(); }
+#else
+int DupFd(int fd) { return dup(fd); }
+int Dup2Fd(int from, int to) { return dup2(from, to); }
+int CloseFd(int fd) { return close(fd); }
+int OpenNullDevice() { return open("/dev/null", O_WRONLY); }
+long ProcessId() { return static_cast<long>(getpid()); }
+#endif
+
+// The codec libraries report their own diagnostics on stderr ("libpng error: ...",
+// "Premature end of JPEG file"). The engine's stderr carries exactly one line per failure,
+// so those are discarded while a codec runs; the engine names the problem itself.
+class StderrSilencer {
+ public:
+  StderrSilencer() {
+    std::fflush(stderr);
+    saved_ = DupFd(2);
+    const int null_fd = OpenNullDevice();
+    if (saved_ >= 0 && null_fd >= 0) Dup2Fd(null_fd, 2);
+    if (null_fd >= 0) CloseFd(null_fd);
+  }
+  ~StderrSilencer() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      Dup2Fd(saved_, 2);
+      CloseFd(saved_);
+    }
+  }
+  StderrSilencer(const StderrSilencer&) = delete;
+  StderrSilencer& operator=(const StderrSilencer&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// Paths are echoed inside a one-line message; control characters would break the line.
+std::string Printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02x", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::uint32_t Be32(const std::uint8_t* p) {
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+std::uint32_t Be16(const std::uint8_t* p) { return (std::uint32_t(p[0]) << 8) | p[1]; }
+std::uint32_t Le16(const std::uint8_t* p) { return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8); }
+std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
+
+enum class Format { kUnknown, kPng, kJpeg, kBmp, kGif };
+
+Format Sniff(const std::uint8_t* head, std::size_t n) {
+  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+  if (n >= 8 && std::memcmp(head, kPng, 8) == 0) return Format::kPng;
+  if (n >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return Format::kJpeg;
+  if (n >= 2 && head[0] == 'B' && head[1] == 'M') return Format::kBmp;
+  if (n >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) {
+    return Format::kGif;
+  }
+  return Format::kUnknown;
+}
+
+struct JpegLayout {
+  bool complete = false;  // an end-of-image marker follows the last segment
+  std::int64_t rows = -1;
+  std::int64_t cols = -1;
+};
+
+// Walks the marker segments and entropy-coded scans of a JPEG file. A file that ends
+// before its end-of-image marker is truncated: the decoder would fill the missing part
+// with grey and call it a picture.
+JpegLayout WalkJpeg(const std::vector<std::uint8_t>& b) {
+  JpegLayout layout;
+  const std::size_t n = b.size();
+  std::size_t pos = 2;  // after the start-of-image marker
+  while (true) {
+    if (pos >= n || b[pos] != 0xff) return layout;
+    while (pos < n && b[pos] == 0xff) ++pos;  // fill bytes before a marker
+    if (pos >= n) return layout;
+    const std::uint8_t marker = b[pos++];
+    if (marker == 0xd9) {
+      layout.complete = true;
+      return layout;
+    }
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length field
+    if (pos + 2 > n) return layout;
+    const std::size_t length = Be16(&b[pos]);
+    if (length < 2 || pos + length > n) return layout;
+    const bool frame_header = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 &&
+                              marker != 0xc8 && marker != 0xcc;
+    if (frame_header && length >= 7) {
+      layout.rows = Be16(&b[pos + 3]);
+      layout.cols = Be16(&b[pos + 5]);
+    }
+    pos += length;
+    if (marker != 0xda) continue;
+    // Entropy-coded data ends at the first marker other than a stuffed 0xff00 or a restart.
+    while (true) {
+      const void* hit = std::memchr(&b[pos], 0xff, n - pos);
+      if (hit == nullptr) return layout;
+      std::size_t q = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - b.data());
+      std::size_t next = q + 1;
+      while (next < n && b[next] == 0xff) ++next;
+      if (next >= n) return layout;
+      if (b[next] == 0x00 || (b[next] >= 0xd0 && b[next] <= 0xd7)) {
+        pos = next + 1;
+        continue;
+      }
+      pos = q;
+      break;
+    }
+  }
+}
+
+bool ReadWhole(std::FILE* f, std::vector<std::uint8_t>& out, std::size_t size) {
+  out.resize(size);
+  std::rewind(f);
+  return std::fread(out.data(), 1, size, f) == size;
+}
+
+// Checks what can be known about the file before it is decoded; throws on a failure.
+void Inspect(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (!fs::exists(st)) Fail("picture not found", path);
+  if (fs::is_directory(st)) Fail("picture path is a folder", path);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) Fail("cannot open picture", path);
+  struct Closer {
+    std::FILE* f;
+    ~Closer() { std::fclose(f); }
+  } closer{f};
+
+  std::uint8_t head[32];
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  if (n == 0) Fail("picture file is empty", path);
+
+  switch (Sniff(head, n)) {
+    case Format::kGif:
+      Fail("GIF pictures cannot be read", path);
+    case Format::kPng:
+      if (n < 24) Fail("picture file is truncated", path);
+      CheckPictureSize(Be32(head + 20), Be32(head + 16), path);
+      break;
+    case Format::kBmp: {
+      if (n < 26) Fail("picture file is truncated", path);
+      const std::uint32_t header = Le32(head + 14);
+      std::int64_t cols, rows;
+      if (header == 12) {
+        cols = Le16(head + 18);
+        rows = Le16(head + 20);
+      } else {
+        cols = static_cast<std::int32_t>(Le32(head + 18));
+        rows = static_cast<std::int32_t>(Le32(head + 22));
+        if (rows < 0) rows = -rows;  // top-down rows
+      }
+      CheckPictureSize(rows, cols, path);
+      break;
+    }
+    case Format::kJpeg: {
+      std::vector<std::uint8_t> bytes;
+      std::error_code size_ec;
+      const auto size = fs::file_size(path, size_ec);
+      if (size_ec || !ReadWhole(f, bytes, static_cast<std::size_t>(size))) {
+        Fail("cannot read picture", path);
+      }
+      const JpegLayout layout = WalkJpeg(bytes);
+      if (!layout.complete) Fail("picture file is truncated", path);
+      if (layout.rows > 0 && layout.cols > 0) CheckPictureSize(layout.rows, layout.cols, path);
+      break;
+    }
+    case Format::kUnknown:
+      break;
+  }
+}
+
+cv::Mat Decode(const std::string& path, int flags, int type) {
+  Inspect(path);
+  cv::Mat picture;
+  try {
+    StderrSilencer quiet;
+    picture = cv::imread(path, flags);
+  } catch (const cv::Exception&) {
+    picture.release();
+  }
+  if (picture.empty()) Fail("not a readable picture, or a damaged one", path);
+  if (picture.type() != type) Fail("picture decodes to an unexpected sample type", path);
+  if (!picture.isContinuous()) picture = picture.clone();
+  return picture;
+}
+
+std::size_t NameStart(const std::string& path) {
+  const std::size_t sep = path.find_last_of("/\\");
+  return sep == std::string::npos ? 0 : sep + 1;
+}
+
+void RemoveQuietly(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+}  // namespace
+
+void Fail(const std::string& problem, const std::string& path) {
+  throw EngineError("Murkweller: " + problem + ": " + Printable(path));
+}
+
+void CheckPictureSize(std::int64_t rows, std::int64_t cols, const std::string& path) {
+  if (rows < 1 || cols < 1 || rows > kMaxSide || cols > kMaxSide ||
+      static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols) > kMaxPixels) {
+    Fail("picture size " + std::to_string(cols) + "x" + std::to_string(rows) +
+             " is outside 1x1 to " + std::to_string(kMaxSide) + " per side and " +
+             std::to_string(kMaxPixels) + " pixels",
+         path);
+  }
+}
+
+cv::Mat ReadPicture(const std::string& path) { return Decode(path, cv::IMREAD_COLOR, CV_8UC3); }
+
+cv::Mat ReadGreyPicture(const std::string& path) {
+  return Decode(path, cv::IMREAD_GRAYSCALE, CV_8UC1);
+}
+
+std::string TempPathFor(const std::string& path) {
+  const std::size_t name_start = NameStart(path);
+  const std::string name = path.substr(name_start);
+  const std::size_t dot = name.find_last_of('.');
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  return path.substr(0, name_start) + "." + name + ".tmp-" + std::to_string(ProcessId()) +
+         extension;
+}
+
+void WritePicture(const std::string& path, const cv::Mat& picture) {
+  if (!cv::haveImageWriter(path)) Fail("no picture format for the output's extension", path);
+  const std::string temp = TempPathFor(path);
+  bool written = false;
+  try {
+    StderrSilencer quiet;
+    written = cv::imwrite(temp, picture);
+  } catch (const cv::Exception&) {
+    written = false;
+  }
+  if (!written) {
+    RemoveQuietly(temp);
+    Fail("cannot write picture", path);
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    RemoveQuietly(temp);
+    Fail("cannot write picture", path);
+  }
+}
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), temp_(TempPathFor(path_)) {
+  file_ = std::fopen(temp_.c_str(), "wb");
+  if (file_ == nullptr) Fail("cannot create output file", path_);
+}
+
+OutputFile::~OutputFile() {
+  if (file_ != nullptr) std::fclose(file_);
+  if (!committed_) RemoveQuietly(temp_);
+}
+
+void OutputFile::Write(const std::uint8_t* data, std::size_t size) {
+  if (size != 0 && std::fwrite(data, 1, size, file_) != size) Fail("cannot write output file", path_);
+}
+
+void OutputFile::Commit() {
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!closed) Fail("cannot write output file", path_);
+  std::error_code ec;
+  fs::rename(temp_, path_, ec);
+  if (ec) Fail("cannot write output file", path_);
+  committed_ = true;
+}
+
+void CheckChannel(int k, const std::string& path) {
+  if (k < 0 || k > 2) {
+    Fail("channel selector " + std::to_string(k) + " is outside 0 (blue) to 2 (red)", path);
+  }
+}
+
+void EvenSamples(std::uint8_t* samples, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t v = samples[i];
+    samples[i] = v == 255 ? std::uint8_t(254) : std::uint8_t(v + (v & 1));
+  }
+}
+
+void EvenChannel(cv::Mat& picture, int k) {
+  CV_Assert(picture.type() == CV_8UC3 && k >= 0 && k < 3);
+  for (int r = 0; r < picture.rows; ++r) {
+    std::uint8_t* p = picture.ptr<std::uint8_t>(r) + k;
+    for (int c = 0; c < picture.cols; ++c, p += 3) {
+      const std::uint8_t v = *p;
+      *p = v == 255 ? std::uint8_t(254) : std::uint8_t(v + (v & 1));
+    }
+  }
+}
+
+}  // namespace murk

@@ -1,0 +1,77 @@
+// Picture and file input/output shared by every verb, and the failure type of the engine.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace murk {
+
+// A run that cannot finish. what() is the complete line the engine prints on stderr.
+class EngineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws EngineError with the line "Murkweller: <problem>: <path>".
+[[noreturn]] void Fail(const std::string& problem, const std::string& path);
+
+// The largest picture the engine reads or makes: the decoder's own bounds, checked from
+// the file header before decoding so that a forged header costs nothing.
+constexpr int kMaxSide = 1 << 20;
+constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 30;
+
+// Throws unless rows x cols lies within the bounds above (both at least 1).
+void CheckPictureSize(std::int64_t rows, std::int64_t cols, const std::string& path);
+
+// Decodes a picture file (format from its content) into 8-bit blue-green-red samples:
+// alpha dropped, grey expanded to three equal channels, deeper samples reduced to 8 bits.
+// Missing, empty, truncated, oversized or undecodable files throw EngineError.
+cv::Mat ReadPicture(const std::string& path);
+
+// As ReadPicture, but into one 8-bit grey plane.
+cv::Mat ReadGreyPicture(const std::string& path);
+
+// The name an output is first written under: hidden, in the output's folder, keeping the
+// output's extension so that the encoder is chosen as for the output itself,
+// e.g. "dir/out.png" -> "dir/.out.png.tmp-<pid>.png". "\" and "/" both separate folders.
+std::string TempPathFor(const std::string& path);
+
+// Encodes the picture in the format named by the path's extension, with the encoder's
+// defaults, under TempPathFor(path), then renames it over the path. On failure nothing is
+// left at either name and EngineError is thrown.
+void WritePicture(const std::string& path, const cv::Mat& picture);
+
+// A byte file written under TempPathFor(path) and renamed into place by Commit(); dropped
+// without trace when destroyed uncommitted.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string path);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Write(const std::uint8_t* data, std::size_t size);
+  void Commit();
+
+ private:
+  std::string path_;
+  std::string temp_;
+  std::FILE* file_ = nullptr;
+  bool committed_ = false;
+};
+
+// Throws unless k names a channel (0 blue, 1 green, 2 red); path names the picture concerned.
+void CheckChannel(int k, const std::string& path);
+
+// Makes the lowest bit of channel k zero in every pixel of an 8-bit three-channel picture:
+// odd samples round up (255 becomes 254), so every sample of the channel ends even and <= 254.
+void EvenChannel(cv::Mat& picture, int k);
+
+// EvenChannel over a run of samples, whatever their channel.
+void EvenSamples(std::uint8_t* samples, std::size_t count);
+
+}  // namespace murk
