@@ -1,0 +1,64 @@
+#include "capacity.h"
+
+#include "core/paths.h"
+#include "core/picture_info.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace lumivex {
+
+qint64 FileCapacityFor(QSize size, int depth)
+{
+    depth = std::clamp(depth, 1, 8);
+    const double w = std::max(0, size.width());
+    const double h = std::max(0, size.height());
+    // Conversion to an integer truncates toward zero, also for the negative result of an
+    // empty picture.
+    return qint64(w * h * 3.0 * depth / 8.0 - 20.0);
+}
+
+int TextCapacityFor(QSize size)
+{
+    const int m = std::min(int(std::max(0, size.height()) * 0.65), int(std::max(0, size.width()) * 0.65));
+    struct Step {
+        int above;
+        int characters;
+    };
+    static const Step kSteps[] = {{185, 1000}, {161, 880}, {141, 656}, {129, 536}, {121, 456},
+                                  {101, 296},  {61, 88},   {41, 32},   {29, 29},   {5, 4}};
+    for (const Step& step : kSteps) {
+        if (m > step.above)
+            return step.characters;
+    }
+    return 0;
+}
+
+int WatermarkSideLimitFor(QSize size)
+{
+    const int side = std::max(0, std::min(size.width(), size.height()));
+    return int(side * 0.7 / 2.0);
+}
+
+qint64 FileCapacity(const QString& picture, int depth)
+{
+    return FileCapacityFor(PictureSize(picture), depth);
+}
+
+int TextCapacity(const QString& picture)
+{
+    return TextCapacityFor(PictureSize(picture));
+}
+
+int WatermarkSideLimit(const QString& picture)
+{
+    return WatermarkSideLimitFor(PictureSize(picture));
+}
+
+QString TooLargeText(const QString& file, qint64 needed, qint64 capacity)
+{
+    return NameOf(file) + QCoreApplication::translate("lumivex", "的大小:") + FormatSize(needed) +
+           QCoreApplication::translate("lumivex", " 大于本张图片最大可容纳空间:") + FormatSize(capacity);
+}
+
+}  // namespace lumivex

@@ -1,0 +1,30 @@
+#pragma once
+// How much a picture can hold: the largest file at a write depth, the most characters of
+// text, and the largest watermark side. Sizes come from the picture file's header; a
+// picture whose size cannot be read counts as 0 x 0 (nothing fits).
+
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+namespace lumivex {
+
+// Largest file (content bytes plus name bytes) for a picture of this size written at
+// depth 1..8 (clamped): trunc(W * H * 3 * depth / 8 - 20). The 20 bytes cover the
+// package's 12 marker bytes and the automatic writer's depth-mark pixel. May be negative.
+qint64 FileCapacityFor(QSize size, int depth);
+// Most characters of text (0..1000), stepped by the QR symbol sizes that fit
+// min(W, H) * 0.65.
+int TextCapacityFor(QSize size);
+// Largest width and height of a watermark picture, in pixels: trunc(min(W, H) * 0.7 / 2).
+int WatermarkSideLimitFor(QSize size);
+
+qint64 FileCapacity(const QString& picture, int depth);
+int TextCapacity(const QString& picture);
+int WatermarkSideLimit(const QString& picture);
+
+// The too-large message for a file of needed bytes (content plus name) against a
+// capacity: "<name>的大小:<size> 大于本张图片最大可容纳空间:<size>".
+QString TooLargeText(const QString& file, qint64 needed, qint64 capacity);
+
+}  // namespace lumivex

@@ -1,0 +1,190 @@
+#include "file_package.h"
+
+#include "core/encoding.h"
+
+#include <QByteArrayView>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace lumivex {
+
+namespace {
+
+const QByteArrayView kStart(kPackageStart, kPackageStartSize);
+const QByteArrayView kNameMarker(kPackageNameMarker, kPackageNameMarkerSize);
+const QByteArrayView kEnd(kPackageEnd, kPackageEndSize);
+
+// Index of the first FF FE in data[0, n), or -1.
+qint64 FindStart(const char* data, qint64 n)
+{
+    const char* p = data;
+    const char* const last = data + n - 1;  // a match needs one byte after the FF
+    while (p < last) {
+        p = static_cast<const char*>(std::memchr(p, 0xFF, size_t(last - p)));
+        if (!p)
+            return -1;
+        if (uchar(p[1]) == 0xFE)
+            return p - data;
+        ++p;
+    }
+    return -1;
+}
+
+// Index of the first end marker in data[0, n), or -1. Horspool skips ahead by up to the
+// marker's length, so a 70 MB dump is one quick pass.
+qint64 FindEnd(const char* data, qint64 n)
+{
+    static const std::boyer_moore_horspool_searcher searcher(kEnd.begin(), kEnd.end());
+    const char* found = std::search(data, data + n, searcher);
+    return found == data + n ? -1 : found - data;
+}
+
+// Splits r (everything between the start and the end marker) at its last FE FF.
+FilePackage Split(QByteArray r)
+{
+    const qsizetype d = QByteArrayView(r).lastIndexOf(kNameMarker);
+    if (d < 0)
+        return {};
+    FilePackage package;
+    package.name = FromGb18030(r.mid(d + kPackageNameMarkerSize));
+    r.truncate(d);  // keeps the one allocation: the content is never copied
+    package.content = std::move(r);
+    return package;
+}
+
+// Watches a byte stream for the end marker across write boundaries.
+class EndWatch {
+public:
+    void feed(const char* data, qint64 n)
+    {
+        if (seen_ || n <= 0)
+            return;
+        // The tail of the previous bytes joined with the head of these finds a marker
+        // that straddles the boundary.
+        QByteArray joint = tail_;
+        joint.append(data, qsizetype(std::min<qint64>(n, kPackageEndSize - 1)));
+        if (FindEnd(joint.constData(), joint.size()) >= 0 || FindEnd(data, n) >= 0) {
+            seen_ = true;
+            return;
+        }
+        if (n >= kPackageEndSize - 1) {
+            tail_ = QByteArray(data + n - (kPackageEndSize - 1), kPackageEndSize - 1);
+        } else {
+            tail_.append(data, qsizetype(n));
+            tail_ = tail_.right(kPackageEndSize - 1);
+        }
+    }
+    bool seen() const { return seen_; }
+
+private:
+    QByteArray tail_;
+    bool seen_ = false;
+};
+
+}  // namespace
+
+QByteArray BuildFilePackage(const QByteArray& content, const QString& name)
+{
+    const QByteArray nameBytes = ToGb18030(name);
+    QByteArray package;
+    package.reserve(content.size() + nameBytes.size() + kPackageOverhead);
+    package.append(kStart.data(), kStart.size());
+    package.append(content);
+    package.append(kNameMarker.data(), kNameMarker.size());
+    package.append(nameBytes);
+    package.append(kEnd.data(), kEnd.size());
+    return package;
+}
+
+PackageStream StreamFilePackage(QIODevice& content, qint64 size, const QString& name, QIODevice& out)
+{
+    const QByteArray nameBytes = ToGb18030(name);
+    auto put = [&out](const char* data, qint64 n) { return out.write(data, n) == n; };
+    EndWatch watch;
+
+    if (!put(kStart.data(), kStart.size()))
+        return PackageStream::OutputFailed;
+    std::vector<char> buffer(1 << 20);
+    qint64 left = size;
+    while (left > 0) {
+        const qint64 got = content.read(buffer.data(), std::min<qint64>(left, qint64(buffer.size())));
+        if (got <= 0)
+            return PackageStream::ContentUnreadable;
+        watch.feed(buffer.data(), got);
+        if (watch.seen())
+            return PackageStream::EndMarkerInContent;
+        if (!put(buffer.data(), got))
+            return PackageStream::OutputFailed;
+        left -= got;
+    }
+    // A reader takes the first end marker it meets; one made of the content's last bytes
+    // with the name marker and name would end the package early as well.
+    watch.feed(kNameMarker.data(), kNameMarker.size());
+    watch.feed(nameBytes.constData(), nameBytes.size());
+    if (watch.seen() || QByteArrayView(nameBytes).contains(kNameMarker))
+        return PackageStream::EndMarkerInContent;
+    if (!put(kNameMarker.data(), kNameMarker.size()) || !put(nameBytes.constData(), nameBytes.size()) ||
+        !put(kEnd.data(), kEnd.size()))
+        return PackageStream::OutputFailed;
+    return PackageStream::Written;
+}
+
+FilePackage ParseFilePackage(const QByteArray& bytes)
+{
+    const qint64 a = FindStart(bytes.constData(), bytes.size());
+    if (a < 0)
+        return {};
+    const qint64 b = FindEnd(bytes.constData(), bytes.size());
+    if (b < 0 || b < a + kPackageStartSize)
+        return {};
+    return Split(bytes.mid(a + kPackageStartSize, b - a - kPackageStartSize));
+}
+
+FilePackage ParseFilePackageFrom(QIODevice& device, qint64 chunkSize)
+{
+    if (!device.seek(0))
+        return {};
+    // Each chunk is searched together with the last 7 bytes of the one before, so a
+    // marker split across two reads is found; a match lying wholly in those 7 bytes was
+    // already seen, which keeps "first" the first in the whole file.
+    constexpr qint64 kCarry = kPackageEndSize - 1;
+    chunkSize = std::max<qint64>(chunkSize, 1);
+    std::vector<char> buffer(size_t(kCarry + chunkSize));
+    qint64 kept = 0;         // carried bytes at the front of buffer
+    qint64 bufferStart = 0;  // file offset of buffer[0]
+    qint64 a = -1;
+    qint64 b = -1;
+    for (;;) {
+        const qint64 got = device.read(buffer.data() + kept, chunkSize);
+        if (got <= 0)
+            break;
+        const qint64 n = kept + got;
+        if (a < 0) {
+            const qint64 i = FindStart(buffer.data(), n);
+            if (i >= 0)
+                a = bufferStart + i;
+        }
+        const qint64 j = FindEnd(buffer.data(), n);
+        if (j >= 0) {
+            b = bufferStart + j;
+            break;
+        }
+        kept = std::min(kCarry, n);
+        std::memmove(buffer.data(), buffer.data() + n - kept, size_t(kept));
+        bufferStart += n - kept;
+    }
+    if (a < 0 || b < 0 || b < a + kPackageStartSize)
+        return {};
+    // Only the package itself is read into memory, once.
+    const qint64 length = b - a - kPackageStartSize;
+    if (!device.seek(a + kPackageStartSize))
+        return {};
+    QByteArray r(qsizetype(length), Qt::Uninitialized);
+    if (device.read(r.data(), length) != length)
+        return {};
+    return Split(std::move(r));
+}
+
+}  // namespace lumivex

@@ -1,0 +1,167 @@
+#include "file_search.h"
+
+#include "core/data_folder.h"
+#include "core/engine.h"
+#include "core/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace lumivex {
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("lumivex", text);
+}
+
+constexpr int kMaxNameBytes = 200;  // well inside 255 (ext4 bytes, NTFS UTF-16 units)
+constexpr int kMaxKeptExtension = 16;
+
+bool Refused(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"<>:\"|?*\\/").contains(c);
+}
+
+QString DropTrailingDotsAndBlanks(QString name)
+{
+    while (!name.isEmpty() && (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' '))))
+        name.chop(1);
+    return name;
+}
+
+// Windows opens a device for these names, with any extension.
+bool ReservedDeviceName(const QString& name)
+{
+    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    static const QStringList kNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    if (kNames.contains(stem))
+        return true;
+    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))) &&
+           stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
+}
+
+// Cuts text to at most bytes UTF-8 bytes at a character boundary.
+QString CutUtf8(const QString& text, int bytes)
+{
+    QString out;
+    int used = 0;
+    for (int i = 0; i < text.size();) {
+        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const int size = text.mid(i, units).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        out += text.mid(i, units);
+        used += size;
+        i += units;
+    }
+    return out;
+}
+
+// Writes package into folder under SafeFoundName through a staged file that is renamed
+// into place only where no file of that name exists.
+Expected<QString> WriteNew(const FilePackage& package, const QString& folder, const QString& failText,
+                           const QString& failTail)
+{
+    const QString path = NativePath(EnsureBackslash(folder) + SafeFoundName(package.name));
+    if (QFileInfo::exists(path))
+        return Failure{FailKind::Refused, Tr("文件已存在，未替换：") + path};
+    QTemporaryFile staged(NativePath(EnsureBackslash(folder) + QStringLiteral(".lumivex-XXXXXX.tmp")));
+    if (!staged.open() || staged.write(package.content) != package.content.size() || !staged.flush())
+        return Failure{FailKind::WriteFailed, failText + path + failTail};
+    staged.close();
+    if (!staged.rename(path)) {
+        if (QFileInfo::exists(path))
+            return Failure{FailKind::Refused, Tr("文件已存在，未替换：") + path};
+        return Failure{FailKind::WriteFailed, failText + path + failTail};
+    }
+    staged.setAutoRemove(false);
+    return path;
+}
+
+}  // namespace
+
+Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder)
+        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    folder->ensureTemp();
+    const QString dump = folder->temp(QStringLiteral("tempA.bin"));
+
+    bool searched = false;
+    QString engineReason;
+    for (const char* verb : {"de_bin_A", "de_bin"}) {
+        // A dump left by an earlier search must never be read as this picture's.
+        QFile::remove(dump);
+        const EngineRun run = RunEngine({QString::fromLatin1(verb), picture, dump});
+        if (run.started && !run.succeeded()) {
+            // The engine refused the picture (unreadable, not a picture): it left no dump.
+            QFile::remove(dump);
+            engineReason = run.reason();
+            continue;
+        }
+        QFile file(dump);
+        if (!file.open(QIODevice::ReadOnly)) {
+            notifier.error(Tr("错误"), Tr("临时文件写入失败：") + dump);
+            continue;
+        }
+        searched = true;
+        FilePackage package = ParseFilePackageFrom(file);
+        if (package.found())
+            return package;
+    }
+    if (!searched && !engineReason.isEmpty())
+        return Failure{FailKind::EngineFailed, engineReason};
+    return FilePackage{};
+}
+
+QString SafeFoundName(const QString& name)
+{
+    QString safe = NameOf(name);
+    for (QChar& c : safe) {
+        if (Refused(c))
+            c = QLatin1Char('_');
+    }
+    safe = DropTrailingDotsAndBlanks(safe);
+    if (safe.toUtf8().size() > kMaxNameBytes) {
+        const QString extension = ExtensionOf(safe);
+        const QString stem = StripExtension(safe);
+        if (!extension.isEmpty() && extension.size() <= kMaxKeptExtension && !stem.isEmpty()) {
+            const int room = kMaxNameBytes - 1 - extension.toUtf8().size();
+            safe = DropTrailingDotsAndBlanks(CutUtf8(stem, room)) + QLatin1Char('.') + extension;
+        } else {
+            safe = DropTrailingDotsAndBlanks(CutUtf8(safe, kMaxNameBytes));
+        }
+    }
+    // "." and ".." have lost their dots above.
+    if (safe.isEmpty())
+        return QStringLiteral("unnamed");
+    if (ReservedDeviceName(safe))
+        safe.prepend(QLatin1Char('_'));
+    return safe;
+}
+
+Expected<QString> ExtractFoundFile(const FilePackage& package)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder)
+        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    folder->ensureTemp();
+    const QString defile = folder->temp(QStringLiteral("defile"));
+    QDir(defile).removeRecursively();
+    QDir().mkpath(defile);
+    return WriteNew(package, defile, Tr("写出临时文件失败："),
+                    Tr("\r\n可能是文件名有误，或者是有正在使用的同名文件"));
+}
+
+Expected<QString> ExtractFoundFileTo(const FilePackage& package, const QString& folder)
+{
+    return WriteNew(package, folder, Tr("写出文件失败："), QString());
+}
+
+}  // namespace lumivex

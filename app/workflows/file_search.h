@@ -1,0 +1,37 @@
+#pragma once
+// Finding a hidden file: the engine dumps the picture's low bits to the scratch file
+// "tempA.bin" (adaptive depth first, then depth 1), the dump is searched for the file
+// package, and a found file is extracted into the scratch folder "defile".
+
+#include "file_package.h"
+
+#include "core/notifier.h"
+#include "core/result.h"
+
+#include <QString>
+
+namespace lumivex {
+
+// Searches picture for a file package: de_bin_A first, de_bin when that finds none.
+// Returns the package (found() false when nothing is hidden). An engine run that leaves
+// no dump is reported through notifier ("临时文件写入失败：" + path, title "错误") and the
+// search goes on. Fails with EngineFailed (the engine's reason) only when the engine
+// refused the picture and no dump could be searched. Holds one dump's package at a time.
+Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier);
+
+// A name that is safe to create inside one folder: the last component of name (after
+// the last "\" or "/"), with characters that file systems refuse (controls, < > : " | ? *)
+// replaced by "_", trailing dots and blanks dropped, reserved device names prefixed
+// with "_", and at most 200 UTF-8 bytes (the extension kept). An empty result, "." or
+// ".." becomes "unnamed".
+QString SafeFoundName(const QString& name);
+
+// Empties and re-creates the scratch folder "defile", writes the found file into it
+// under SafeFoundName and returns its path.
+Expected<QString> ExtractFoundFile(const FilePackage& package);
+
+// Writes the found file into folder under SafeFoundName; never replaces an existing file
+// (Refused) and never leaves a partial file. Returns the path written.
+Expected<QString> ExtractFoundFileTo(const FilePackage& package, const QString& folder);
+
+}  // namespace lumivex

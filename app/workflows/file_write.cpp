@@ -1,0 +1,205 @@
+#include "file_write.h"
+
+#include "capacity.h"
+#include "file_package.h"
+
+#include "core/data_folder.h"
+#include "core/encoding.h"
+#include "core/engine.h"
+#include "core/output.h"
+#include "core/paths.h"
+#include "core/picture_info.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace lumivex {
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("lumivex", text);
+}
+
+Failure ScratchWriteFailed(const QString& path)
+{
+    return {FailKind::WriteFailed, Tr("写出临时文件失败：") + path};
+}
+
+// One-bit capacity in bytes as the adaptive writer computes it: all pixels, the mark
+// pixel included.
+double OneBitBytes(QSize size)
+{
+    return double(size.height()) * double(size.width()) * 3.0 * 0.125;
+}
+
+// The payload length to hand the adaptive writer so that every package byte lands in
+// the picture: the writer picks its depth from length / OneBitBytes rounded up, which
+// leaves no room for the mark pixel when the package ends just below a whole multiple;
+// trailing FF bytes (read back like the writer's own fill bits) then push it one depth
+// up. -1 when no depth holds the package.
+qint64 AdaptivePayloadLength(qint64 length, QSize size)
+{
+    int depth = AdaptiveDepthFor(length, size);
+    while (length > ReadableBytes(size, depth, true) && depth < 8) {
+        length = qint64(std::floor(depth * OneBitBytes(size))) + 1;
+        depth = AdaptiveDepthFor(length, size);
+    }
+    return length <= ReadableBytes(size, depth, true) ? length : -1;
+}
+
+bool AppendFill(const QString& path, qint64 count)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray fill(qsizetype(std::min<qint64>(count, 1 << 16)), char(0xFF));
+    while (count > 0) {
+        const qint64 n = std::min<qint64>(count, fill.size());
+        if (out.write(fill.constData(), n) != n)
+            return false;
+        count -= n;
+    }
+    return out.flush();
+}
+
+}  // namespace
+
+int AdaptiveDepthFor(qint64 length, QSize size)
+{
+    // The writer's own arithmetic, step for step, so both agree at every boundary.
+    const double q = OneBitBytes(size);
+    double r = double(length) / q;
+    if (!std::isfinite(r) || r > 1e9)
+        return 8;
+    const double t = std::trunc(r);
+    if (r * 1000000.0 - t * 1000000.0 > 0)
+        r += 1;
+    const int d = int(r);
+    if (d <= 0 || d > 8)
+        return 8;
+    return std::max(d, 2);
+}
+
+qint64 ReadableBytes(QSize size, int depth, bool adaptive)
+{
+    const qint64 pixels = qint64(std::max(0, size.width())) * std::max(0, size.height());
+    const qint64 bits = adaptive ? 3 * qint64(depth) * (pixels - 1) : 3 * pixels;
+    return bits <= 0 ? 0 : (bits - 1) / 8;
+}
+
+qint64 FileNeeded(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable())
+        return -1;
+    return info.size() + ToGb18030(NameOf(file)).size();
+}
+
+Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder)
+        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    // The one-bit writer holds depth 1 whatever the setting says.
+    const int checkDepth = automatic ? std::clamp(depth, 1, 8) : 1;
+    const QString name = NameOf(file);
+
+    // The old design hid an unreadable file as empty content; that reports success for
+    // a file that was never hidden.
+    QFile content(file);
+    if (QFileInfo(file).isDir() || !content.open(QIODevice::ReadOnly))
+        return Failure{FailKind::Unreadable, Tr("无法读取要写入的文件：") + file};
+    const qint64 size = content.size();
+    const qint64 needed = size + ToGb18030(name).size();
+
+    // The size comes from the header. Formats the picture library cannot size (TIFF
+    // without its plugin) are sized from the engine's PNG output instead.
+    QSize pictureSize = PictureSize(picture);
+    const bool sizeKnown = !pictureSize.isEmpty();
+    auto tooLarge = [&](QSize s) -> std::optional<Failure> {
+        const qint64 capacity = FileCapacityFor(s, checkDepth);
+        if (needed > capacity)
+            return Failure{FailKind::TooLarge, TooLargeText(file, needed, capacity)};
+        return std::nullopt;
+    };
+    if (sizeKnown) {
+        if (auto refusal = tooLarge(pictureSize))
+            return *refusal;
+    }
+
+    folder->ensureTemp();
+    const QString tempBin = folder->temp(QStringLiteral("temp_in.bin"));
+    const QString tempPng = folder->temp(QStringLiteral("temp_in.png"));
+    {
+        QFile out(tempBin);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return ScratchWriteFailed(tempBin);
+        switch (StreamFilePackage(content, size, name, out)) {
+        case PackageStream::Written:
+            break;
+        case PackageStream::ContentUnreadable:
+            return Failure{FailKind::Unreadable, Tr("无法读取要写入的文件：") + file};
+        case PackageStream::OutputFailed:
+            return ScratchWriteFailed(tempBin);
+        case PackageStream::EndMarkerInContent:
+            return Failure{FailKind::Refused, Tr("文件内容含有文件包的结束标记，写入后无法再找到：") + file};
+        }
+        if (!out.flush())
+            return ScratchWriteFailed(tempBin);
+    }
+    qint64 payload = needed + kPackageOverhead;
+
+    // Pads the payload so the adaptive writer's depth holds all of it.
+    auto fit = [&](QSize s) -> std::optional<Failure> {
+        if (!automatic)
+            return std::nullopt;
+        const qint64 length = AdaptivePayloadLength(payload, s);
+        if (length < 0)
+            return Failure{FailKind::TooLarge, TooLargeText(file, needed, FileCapacityFor(s, checkDepth))};
+        if (length > payload && !AppendFill(tempBin, length - payload))
+            return ScratchWriteFailed(tempBin);
+        payload = length;
+        return std::nullopt;
+    };
+    // A stale output of an earlier write must never be taken for this one's.
+    auto runEngine = [&]() -> std::optional<Failure> {
+        QFile::remove(tempPng);
+        const EngineRun run = RunEngine({automatic ? QStringLiteral("en_bin_A") : QStringLiteral("en_bin"),
+                                         picture, tempBin, tempPng});
+        if (!run.succeeded()) {
+            QFile::remove(tempPng);
+            return Failure{FailKind::EngineFailed, run.reason()};
+        }
+        return std::nullopt;
+    };
+
+    if (sizeKnown) {
+        if (auto failure = fit(pictureSize))
+            return *failure;
+    }
+    if (auto failure = runEngine())
+        return *failure;
+    if (!sizeKnown) {
+        pictureSize = PictureSize(tempPng);
+        if (pictureSize.isEmpty())
+            return Failure{FailKind::WriteFailed, Tr("写出文件失败：") + FreeOutputPath(picture, QStringLiteral("_LXfile"))};
+        if (auto refusal = tooLarge(pictureSize))
+            return *refusal;
+        const qint64 before = payload;
+        if (auto failure = fit(pictureSize))
+            return *failure;
+        if (payload != before) {
+            if (auto failure = runEngine())
+                return *failure;
+        }
+    }
+    return CopyToFreeOutput(tempPng, picture, QStringLiteral("_LXfile"));
+}
+
+}  // namespace lumivex

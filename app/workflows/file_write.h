@@ -1,0 +1,40 @@
+#pragma once
+// Hiding a file, with its name, in a picture: the file package goes to the scratch file
+// "temp_in.bin", the engine writes "temp_in.png", and that is copied to a new name
+// beside the picture (photo.jpg -> photo_LXfile1.png, never replacing a file).
+
+#include "core/result.h"
+
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+namespace lumivex {
+
+// Bytes a file needs in a picture: its size plus its name's length in GB18030 (GBK)
+// bytes; -1 when the file cannot be read. Compared against FileCapacity.
+qint64 FileNeeded(const QString& file);
+
+// Hides file in picture and returns the output picture's path.
+// depth (1..8) is the write depth the capacity is checked at; automatic selects the
+// engine's adaptive writer (en_bin_A, which picks its own depth of 2..8 up to what the
+// package needs) over the one-bit writer (en_bin, capacity of depth 1 whatever depth says).
+// Failures, with nothing written beside the picture:
+//   TooLarge      the message is TooLargeText(file, needed, capacity)
+//   Unreadable    the file to hide cannot be read
+//   Refused       the file's content holds the package's end marker (it could not be
+//                 found again)
+//   EngineFailed  the engine refused the picture; the message is its reason
+//   WriteFailed   a scratch file or the output could not be written
+//   NamesExhausted all 99999 output names are taken
+Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic);
+
+// The depth en_bin_A chooses for a payload of length bytes in a picture of this size
+// (2..8): the payload's share of the one-bit capacity, rounded up.
+int AdaptiveDepthFor(qint64 length, QSize size);
+// Payload bytes a reader gets back from a picture of this size at depth d: the whole bit
+// stream, less the adaptive writer's mark pixel when adaptive, cut to whole bytes with
+// the last byte dropped.
+qint64 ReadableBytes(QSize size, int depth, bool adaptive);
+
+}  // namespace lumivex

@@ -1,0 +1,144 @@
+// lumivex-cli's file commands, run as the real program from its own run folder.
+
+#include "workflows/capacity.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A private copy, so its data folder lies in this test's directory.
+        QDir().mkpath(dir.filePath("run"));
+        program = dir.filePath("run/lumivex-cli");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LUMIVEX_CLI), program));
+        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        picture = SavePicture(PhotoLike(100, 100), dir.filePath("pic.png"));
+    }
+    Result run(const QStringList& args)
+    {
+        QProcess process;
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        Result result;
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+    QString in(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    QString program;
+    QString picture;
+};
+
+TEST_F(Cli, EveryCommandAnswersHelp)
+{
+    for (const char* command : {"capacity", "write-file", "detect"}) {
+        const Result r = run({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("usage: lumivex-cli ") + command)) << r.out.toStdString();
+    }
+    const Result all = run({"--help"});
+    EXPECT_EQ(all.status, 0);
+    for (const char* command : {"capacity", "write-file", "detect"})
+        EXPECT_TRUE(all.out.contains(command)) << command;
+}
+
+TEST_F(Cli, CapacityPrintsTheThreeFigures)
+{
+    Result r = run({"capacity", picture});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "file: 3730 bytes (3.64KB) at depth 1\ntext: 88 characters\nwatermark: 35 x 35 px\n");
+    r = run({"capacity", picture, "--depth", "8"});
+    EXPECT_TRUE(r.out.startsWith("file: 29980 bytes (29.28KB) at depth 8\n")) << r.out.toStdString();
+    EXPECT_EQ(run({"capacity", picture, "--depth", "9"}).status, 1);
+    EXPECT_EQ(run({"capacity", picture, "--depth"}).status, 1);
+    EXPECT_EQ(run({"capacity"}).status, 1);
+    ASSERT_TRUE(WriteAll(in("text.png"), "not a picture"));
+    r = run({"capacity", in("text.png")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(in("text.png")));
+}
+
+TEST_F(Cli, WriteDetectAndExtract)
+{
+    ASSERT_TRUE(WriteAll(in("笔记.txt"), "hidden words"));
+    Result r = run({"write-file", picture, in("笔记.txt")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, in("pic_LXfile1.png") + "\n");
+    r = run({"write-file", picture, in("笔记.txt"), "--depth", "4"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, in("pic_LXfile2.png") + "\n");
+
+    for (const char* output : {"pic_LXfile1.png", "pic_LXfile2.png"}) {
+        r = run({"detect", in(output)});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, "file: 笔记.txt (12 bytes)\n");
+    }
+    r = run({"detect", picture});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "nothing found\n");
+
+    QDir().mkpath(in("out"));
+    r = run({"detect", in("pic_LXfile1.png"), "--extract-to", in("out")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(in("out/笔记.txt")), "hidden words");
+    // A second extraction never replaces the file there.
+    ASSERT_TRUE(WriteAll(in("out/笔记.txt"), "mine"));
+    r = run({"detect", in("pic_LXfile2.png"), "--extract-to", in("out")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(in("out/笔记.txt")));
+    EXPECT_EQ(ReadAll(in("out/笔记.txt")), "mine");
+    EXPECT_EQ(QDir(in("out")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(run({"detect", in("pic_LXfile1.png"), "--extract-to", in("nowhere")}).status, 1);
+}
+
+TEST_F(Cli, RefusalsAndFailures)
+{
+    // Too large: the too-large text, status 2, nothing written.
+    ASSERT_TRUE(WriteAll(in("big.bin"), QByteArray(3730, 'x')));
+    Result r = run({"write-file", picture, in("big.bin")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.trimmed(), TooLargeText(in("big.bin"), 3737, 3730));
+    EXPECT_TRUE(r.out.isEmpty());
+    // Fits at depth 2.
+    EXPECT_EQ(run({"write-file", picture, in("big.bin"), "--depth", "2"}).status, 0);
+    EXPECT_TRUE(QFileInfo::exists(in("pic_LXfile1.png")));
+
+    // A file that cannot be read, a picture the engine cannot read: status 1, named.
+    r = run({"write-file", picture, in("missing.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(in("missing.txt")));
+    ASSERT_TRUE(WriteAll(in("text.png"), "not a picture"));
+    r = run({"write-file", in("text.png"), in("big.bin")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.trimmed().isEmpty());
+    r = run({"detect", in("text.png")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.trimmed().isEmpty());
+    EXPECT_EQ(run({"write-file", picture}).status, 1);
+    EXPECT_EQ(run({"write-file", picture, in("big.bin"), "--depth", "x"}).status, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*_LX*"}).size(), 1);
+}
+
+}  // namespace

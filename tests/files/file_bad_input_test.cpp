@@ -1,0 +1,268 @@
+// Bad input to writing and finding files: pictures the engine cannot read, files that
+// cannot be read, tampered packages and a missing engine output.
+
+#include "workflows/file_package.h"
+#include "workflows/file_search.h"
+#include "workflows/file_write.h"
+
+#include "core/engine.h"
+#include "core/paths.h"
+#include "core/notifier.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <set>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+namespace {
+
+// Every file under root, as paths relative to it.
+std::set<QString> Tree(const QString& root)
+{
+    std::set<QString> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.insert(QDir(root).relativeFilePath(it.next()));
+    return files;
+}
+
+class BadInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(box.path("pics"));
+        picture = SavePicture(PhotoLike(64, 48), box.path("pics/pic.png"));
+        file = box.path("note.txt");
+        ASSERT_TRUE(WriteAll(file, "hidden note"));
+    }
+    QString temp(const QString& name) const { return box.data().temp(name); }
+    // No output picture appeared beside the sources.
+    void expectNoOutput()
+    {
+        EXPECT_TRUE(QDir(box.path("pics")).entryList({"*_LX*"}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(temp("temp_in.png")));
+    }
+    Sandbox box;
+    QString picture;
+    QString file;
+};
+
+struct UnreadablePicture {
+    const char* label;
+    QByteArray bytes;  // empty: a truncated PNG
+};
+
+void PrintTo(const UnreadablePicture& c, std::ostream* os) { *os << c.label; }
+
+class EngineRefusesPicture : public BadInput, public ::testing::WithParamInterface<UnreadablePicture> {};
+
+TEST_P(EngineRefusesPicture, WriteAndSearchReportTheEnginesReason)
+{
+    QByteArray bytes = GetParam().bytes;
+    if (bytes.isEmpty()) {
+        const QByteArray png = ReadAll(picture);
+        bytes = png.left(png.size() / 2);
+    }
+    const QString bad = box.path("pics/bad.png");
+    ASSERT_TRUE(WriteAll(bad, bytes));
+    // The engine's own reason, as a direct run gives it.
+    const EngineRun direct = RunEngine({"de_bin", bad, temp("probe.bin")});
+    ASSERT_FALSE(direct.succeeded());
+    ASSERT_FALSE(direct.reason().isEmpty());
+
+    const auto written = WriteFile(bad, file, 1, false);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.kind(), FailKind::EngineFailed);
+    EXPECT_EQ(written.message(), direct.reason());
+    expectNoOutput();
+
+    RecordingNotifier notifier;
+    ASSERT_TRUE(WriteAll(temp("tempA.bin"), BuildFilePackage("stale", "stale.txt")));
+    const auto found = SearchFilePackage(bad, notifier);
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.kind(), FailKind::EngineFailed);
+    EXPECT_EQ(found.message(), direct.reason());
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_FALSE(QFileInfo::exists(temp("tempA.bin")));
+}
+
+// A 64 x 48 GIF: its header gives a size that passes the capacity check, but the engine's
+// codecs cannot decode GIF.
+const QByteArray kGif = QByteArray::fromHex(
+    "47494638396140003000f00000ff000000000021f90400000000002c0000000040003000000239848fa9cbed0fa39cb4da8b"
+    "b3debcfb0f86e24896e689a6eacab6ee0bc7f24cd7f68de7facef7fe0f0c0a87c4a2f1884c2a97cca6f3098d260b003b");
+
+INSTANTIATE_TEST_SUITE_P(Pictures, EngineRefusesPicture,
+                         ::testing::Values(UnreadablePicture{"gif", kGif}, UnreadablePicture{"truncated png", QByteArray()},
+                                           UnreadablePicture{"not a picture", QByteArray("just some text\n")}));
+
+TEST_F(BadInput, UnreadableFileIsRefusedNamingIt)
+{
+    QDir().mkpath(box.path("folder"));
+    for (const QString& unreadable : {box.path("missing.txt"), box.path("folder")}) {
+        const auto written = WriteFile(picture, unreadable, 2, true);
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.kind(), FailKind::Unreadable);
+        EXPECT_TRUE(written.message().endsWith(unreadable)) << written.message().toStdString();
+        EXPECT_EQ(FileNeeded(unreadable), -1);
+    }
+    expectNoOutput();
+}
+
+TEST_F(BadInput, ContentHoldingTheEndMarkerIsRefused)
+{
+    const QString marked = box.path("marked.bin");
+    ASSERT_TRUE(WriteAll(marked, QByteArray("head\xFE\xFF\x98\x0A\x14\xFD\xFE\xFFtail")));
+    const auto written = WriteFile(picture, marked, 1, false);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.kind(), FailKind::Refused);
+    EXPECT_TRUE(written.message().endsWith(marked));
+    expectNoOutput();
+}
+
+// Hides raw package bytes the way a tampered picture would carry them.
+QString Tampered(const Sandbox& box, const QByteArray& rawName, const QString& output)
+{
+    const QByteArray package =
+        QByteArray(kPackageStart, 2) + "payload" + QByteArray(kPackageNameMarker, 2) + rawName + QByteArray(kPackageEnd, 8);
+    const QString payload = box.data().temp("tampered.bin");
+    EXPECT_TRUE(WriteAll(payload, package));
+    EXPECT_TRUE(RunEngine({"en_bin_A", box.path("pics/pic.png"), payload, output}).succeeded());
+    return output;
+}
+
+TEST_F(BadInput, TamperedNamesStayInsideDefile)
+{
+    const QByteArray names[] = {
+        "../../escaped.txt",
+        "..\\..\\escaped.txt",
+        "/tmp/escaped.txt",
+        "..",
+        ".",
+        "",
+        QByteArray("a\0b\x01:c?.txt", 11),
+        QByteArray(20000, 'n') + ".txt",
+        QByteArray("\x81\x30\xFE\xFE\xFE", 5),  // broken GB18030
+        "CON.txt",
+        "trailing. . ",
+    };
+    const std::set<QString> before = Tree(box.dir());
+    int n = 0;
+    for (const QByteArray& raw : names) {
+        SCOPED_TRACE(raw.left(40).toHex().toStdString());
+        const QString output = Tampered(box, raw, box.path(QStringLiteral("pics/t%1.png").arg(++n)));
+        RecordingNotifier notifier;
+        const auto found = SearchFilePackage(output, notifier);
+        ASSERT_TRUE(found.ok());
+        ASSERT_EQ(found->content, "payload");
+        const auto extracted = ExtractFoundFile(*found);
+        ASSERT_TRUE(extracted.ok()) << extracted.message().toStdString();
+        EXPECT_EQ(QFileInfo(*extracted).absolutePath(), QFileInfo(temp("defile")).absoluteFilePath());
+        EXPECT_EQ(ReadAll(*extracted), "payload");
+        EXPECT_LE(NameOf(*extracted).toUtf8().size(), 200);
+    }
+    // Nothing appeared anywhere but the new pictures and the scratch folder.
+    for (const QString& path : Tree(box.dir())) {
+        if (before.count(path) || path.startsWith("pics/t"))
+            continue;
+        EXPECT_TRUE(path.startsWith(QDir(box.dir()).relativeFilePath(box.data().tempDir()))) << path.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists("/tmp/escaped.txt"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(box.data().dataDir()).filePath("escaped.txt")));
+}
+
+TEST(SafeFoundName, Table)
+{
+    const struct {
+        const char* name;
+        const char* safe;
+    } cases[] = {
+        {"report.pdf", "report.pdf"},
+        {"报告.doc", "报告.doc"},
+        {"D:\\docs\\a.txt", "a.txt"},
+        {"../x/b.txt", "b.txt"},
+        {"dir/", "unnamed"},
+        {"", "unnamed"},
+        {".", "unnamed"},
+        {"..", "unnamed"},
+        {".profile", ".profile"},
+        {"a<b>c:d\"e|f?g*.txt", "a_b_c_d_e_f_g_.txt"},
+        {"tab\there", "tab_here"},
+        {"name. .", "name"},
+        {"con", "_con"},
+        {"LPT1.log", "_LPT1.log"},
+        {"COM10.txt", "COM10.txt"},
+        {"console.txt", "console.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeFoundName(QString::fromUtf8(c.name)), QString::fromUtf8(c.safe)) << c.name;
+
+    const QString longName = QString(300, QChar(0x732B)) + ".jpeg";  // 猫 x 300
+    const QString cut = SafeFoundName(longName);
+    EXPECT_LE(cut.toUtf8().size(), 200);
+    EXPECT_TRUE(cut.endsWith("猫.jpeg"));
+    EXPECT_EQ(SafeFoundName(QString(500, 'x')), QString(200, 'x'));
+}
+
+// An engine that ends successfully but writes nothing.
+void FakeSilentEngine(const Sandbox& box)
+{
+    QFile engine(box.data().enginePath());
+    ASSERT_TRUE(engine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    engine.write("#!/bin/sh\nexit 0\n");
+    engine.close();
+    engine.setPermissions(engine.permissions() | QFileDevice::ExeOwner);
+}
+
+TEST_F(BadInput, MissingEngineOutputIsReportedAndNothingStaleIsUsed)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "uses a shell script as the engine";
+#endif
+    FakeSilentEngine(box);
+    // Outputs of an earlier operation are still in the scratch folder.
+    ASSERT_TRUE(WriteAll(temp("tempA.bin"), BuildFilePackage("stale", "stale.txt")));
+    ASSERT_TRUE(QFile::copy(picture, temp("temp_in.png")));
+
+    RecordingNotifier notifier;
+    const auto found = SearchFilePackage(picture, notifier);
+    ASSERT_TRUE(found.ok());
+    EXPECT_FALSE(found->found());
+    ASSERT_EQ(notifier.messages.size(), 2u);
+    for (const auto& message : notifier.messages) {
+        EXPECT_EQ(message.title, "错误");
+        EXPECT_EQ(message.text, "临时文件写入失败：" + temp("tempA.bin"));
+    }
+
+    const auto written = WriteFile(picture, file, 1, false);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.kind(), FailKind::WriteFailed);
+    EXPECT_EQ(written.message(), "写出文件失败：" + box.path("pics/pic_LXfile1.png"));
+    expectNoOutput();
+}
+
+TEST_F(BadInput, EngineThatCannotStart)
+{
+    ASSERT_TRUE(QFile::remove(box.data().enginePath()));
+    const auto written = WriteFile(picture, file, 2, true);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.kind(), FailKind::EngineFailed);
+    EXPECT_EQ(written.message(), EngineRun{}.reason());
+    expectNoOutput();
+    // The search goes on as without output: each run's missing dump is reported.
+    RecordingNotifier notifier;
+    const auto found = SearchFilePackage(picture, notifier);
+    ASSERT_TRUE(found.ok());
+    EXPECT_FALSE(found->found());
+    EXPECT_EQ(notifier.messages.size(), 2u);
+}
+
+}  // namespace
