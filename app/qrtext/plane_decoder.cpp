@@ -1,0 +1,345 @@
+#include "plane_decoder.h"
+
+#include "symbol_layout.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace lumivex::qrread {
+
+namespace {
+
+using qrlayout::FunctionPattern;
+using qrlayout::FunctionPatternOf;
+
+constexpr int kQuiet = 4;           // quiet zone of a text symbol, modules
+constexpr int kSmallestCells = 4 * 1 + 17 + 2 * kQuiet;  // version 1 with quiet zone
+constexpr int kCellScale = 3;       // pixels per module handed to the decoder
+constexpr double kMinMatch = 0.75;  // share of fixed modules and quiet zone a grid must show
+
+// A sampled symbol: (modules + 2 * kQuiet)^2 cells, 1 = light, row-major.
+struct Grid {
+    int version = 0;
+    int cells = 0;
+    std::vector<unsigned char> light;
+};
+
+struct Candidate {
+    Grid grid;
+    cv::Rect region;
+    double match = 0;
+};
+
+struct Symbol {
+    cv::Rect region;
+    QByteArray bytes;
+};
+
+Grid Sample(const cv::Mat& plane, int version, int x0, int y0, const std::vector<int>& centre)
+{
+    Grid g;
+    g.version = version;
+    g.cells = 4 * version + 17 + 2 * kQuiet;
+    g.light.resize(size_t(g.cells) * size_t(g.cells));
+    for (int r = 0; r < g.cells; ++r) {
+        const uchar* row = plane.ptr<uchar>(y0 + centre[size_t(r)]);
+        for (int c = 0; c < g.cells; ++c)
+            g.light[size_t(r) * size_t(g.cells) + size_t(c)] = row[x0 + centre[size_t(c)]] != 0 ? 1 : 0;
+    }
+    return g;
+}
+
+// Share of the version's fixed modules that the grid shows, and share of its quiet zone
+// that is light; noise scores about 0.5 on both.
+std::pair<double, double> Compare(const Grid& g)
+{
+    const FunctionPattern& f = FunctionPatternOf(g.version);
+    int fixedTotal = 0, fixedSame = 0, quietTotal = 0, quietLight = 0;
+    for (int r = 0; r < g.cells; ++r) {
+        for (int c = 0; c < g.cells; ++c) {
+            const bool light = g.light[size_t(r) * size_t(g.cells) + size_t(c)] != 0;
+            const int y = r - kQuiet, x = c - kQuiet;
+            if (x < 0 || y < 0 || x >= f.modules || y >= f.modules) {
+                ++quietTotal;
+                quietLight += light ? 1 : 0;
+                continue;
+            }
+            const size_t i = size_t(y) * size_t(f.modules) + size_t(x);
+            if (f.isFunction[i]) {
+                ++fixedTotal;
+                fixedSame += (light != (f.dark[i] != 0)) ? 1 : 0;
+            }
+        }
+    }
+    return {double(fixedSame) / std::max(1, fixedTotal), double(quietLight) / std::max(1, quietTotal)};
+}
+
+// Restores the fixed modules and the quiet zone (a scribble over a finder pattern then
+// costs no more than over data) and decodes the grid as one clean symbol.
+std::optional<QByteArray> DecodeGrid(Grid g)
+{
+    const FunctionPattern& f = FunctionPatternOf(g.version);
+    for (int r = 0; r < g.cells; ++r) {
+        for (int c = 0; c < g.cells; ++c) {
+            const int y = r - kQuiet, x = c - kQuiet;
+            unsigned char& cell = g.light[size_t(r) * size_t(g.cells) + size_t(c)];
+            if (x < 0 || y < 0 || x >= f.modules || y >= f.modules) {
+                cell = 1;
+            } else {
+                const size_t i = size_t(y) * size_t(f.modules) + size_t(x);
+                if (f.isFunction[i])
+                    cell = f.dark[i] ? 0 : 1;
+            }
+        }
+    }
+    const int side = g.cells * kCellScale;
+    std::vector<uint8_t> pixels(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y) {
+        const unsigned char* cells = &g.light[size_t(y / kCellScale) * size_t(g.cells)];
+        uint8_t* row = &pixels[size_t(y) * size_t(side)];
+        for (int x = 0; x < side; ++x)
+            row[x] = cells[x / kCellScale] ? 255 : 0;
+    }
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode)
+        .setIsPure(true)
+        .setTryRotate(false)
+        .setTryHarder(false)
+        .setTryDownscale(false)
+        .setBinarizer(ZXing::Binarizer::BoolCast);
+    const ZXing::Result result = ZXing::ReadBarcode({pixels.data(), side, side, ZXing::ImageFormat::Lum}, hints);
+    if (!result.isValid())
+        return std::nullopt;
+    const ZXing::ByteArray& bytes = result.bytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+void Consider(const cv::Mat& plane, int version, int x0, int y0, int side, std::vector<Candidate>& out)
+{
+    const int cells = 4 * version + 17 + 2 * kQuiet;
+    if (x0 < 0 || y0 < 0 || x0 + side > plane.cols || y0 + side > plane.rows)
+        return;
+    Grid g = Sample(plane, version, x0, y0, qrlayout::SourceCentres(side, cells));
+    const auto [fixed, quiet] = Compare(g);
+    if (fixed >= kMinMatch && quiet >= kMinMatch)
+        out.push_back({std::move(g), cv::Rect(x0, y0, side, side), fixed + quiet});
+}
+
+std::optional<Symbol> DecodeBest(std::vector<Candidate> candidates)
+{
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.match > b.match; });
+    for (const Candidate& c : candidates) {
+        if (auto bytes = DecodeGrid(c.grid))
+            return Symbol{c.region, *bytes};
+    }
+    return std::nullopt;
+}
+
+// A square region of side `side` at (x0, y0) read on the engine's grid: every version
+// that the engine enlarges to that side (side >= 2 cells) or keeps (side == cells).
+std::optional<Symbol> DecodeRegion(const cv::Mat& plane, int x0, int y0, int side)
+{
+    std::vector<Candidate> candidates;
+    for (int v = 1; v <= 40; ++v) {
+        const int cells = 4 * v + 17 + 2 * kQuiet;
+        if (side == cells || side >= 2 * cells)
+            Consider(plane, v, x0, y0, side, candidates);
+    }
+    return DecodeBest(std::move(candidates));
+}
+
+struct Frame {
+    int x = 0, y = 0, side = 0;
+};
+
+std::vector<Frame> FindFrames(const cv::Mat& plane)
+{
+    // Light runs of at least the smallest symbol's side, keyed by (start, length), with
+    // the rows they occur in (ascending).
+    std::map<std::pair<int, int>, std::vector<int>> rowsOf;
+    for (int y = 0; y < plane.rows; ++y) {
+        const uchar* row = plane.ptr<uchar>(y);
+        int x = 0;
+        while (x < plane.cols) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < plane.cols && row[x])
+                ++x;
+            if (x - start >= kSmallestCells)
+                rowsOf[{start, x - start}].push_back(y);
+        }
+    }
+    auto columnLight = [&](int x, int y0, int length) {
+        int light = 0;
+        for (int y = y0; y < y0 + length; ++y)
+            light += plane.ptr<uchar>(y)[x] ? 1 : 0;
+        return double(light) / length;
+    };
+    std::vector<Frame> frames;
+    for (const auto& [key, rows] : rowsOf) {
+        const auto [x, side] = key;
+        // A band of rows holding this run is the frame's top edge (the square lies below
+        // its first row) or its bottom edge (the square ends at its last row); either
+        // may have been painted over, so both are tried.
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const bool bandStart = i == 0 || rows[i - 1] != rows[i] - 1;
+            const bool bandEnd = i + 1 == rows.size() || rows[i + 1] != rows[i] + 1;
+            for (const int y : {bandStart ? rows[i] : -1, bandEnd ? rows[i] - side + 1 : -1}) {
+                if (y < 0 || y + side > plane.rows)
+                    continue;
+                if (columnLight(x, y, side) < kMinMatch || columnLight(x + side - 1, y, side) < kMinMatch)
+                    continue;
+                const bool seen = std::any_of(frames.begin(), frames.end(), [&](const Frame& f) {
+                    return f.x == x && f.y == y && f.side == side;
+                });
+                if (!seen)
+                    frames.push_back({x, y, side});
+            }
+        }
+    }
+    // Larger frames first: inside a large symbol, light areas can frame smaller squares.
+    std::stable_sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.side > b.side; });
+    return frames;
+}
+
+bool Overlaps(const std::vector<Symbol>& found, const cv::Rect& r)
+{
+    return std::any_of(found.begin(), found.end(), [&](const Symbol& s) { return (s.region & r).area() > 0; });
+}
+
+std::vector<Symbol> FramedSymbols(const cv::Mat& plane)
+{
+    std::vector<Symbol> found;
+    for (const Frame& f : FindFrames(plane)) {
+        if (Overlaps(found, cv::Rect(f.x, f.y, f.side, f.side)))
+            continue;
+        if (auto symbol = DecodeRegion(plane, f.x, f.y, f.side))
+            found.push_back(*symbol);
+    }
+    return found;
+}
+
+std::optional<Symbol> PlacedSymbol(const cv::Mat& plane, const std::vector<Symbol>& known)
+{
+    std::vector<Candidate> candidates;
+    for (int v = 1; v <= 40; ++v) {
+        const qrlayout::Placement p = qrlayout::PlacementFor(plane.cols, plane.rows, 4 * v + 17 + 2 * kQuiet);
+        if (p.valid && !Overlaps(known, cv::Rect(p.x, p.y, p.side, p.side)))
+            Consider(plane, v, p.x, p.y, p.side, candidates);
+    }
+    return DecodeBest(std::move(candidates));
+}
+
+PlaneSymbols Collect(std::vector<Symbol> found, Route route)
+{
+    std::stable_sort(found.begin(), found.end(), [](const Symbol& a, const Symbol& b) {
+        return a.region.y != b.region.y ? a.region.y < b.region.y : a.region.x < b.region.x;
+    });
+    PlaneSymbols out;
+    for (Symbol& s : found)
+        out.data.push_back(std::move(s.bytes));
+    if (!out.data.empty())
+        out.route = route;
+    return out;
+}
+
+bool Usable(const cv::Mat& plane)
+{
+    return !plane.empty() && plane.type() == CV_8UC1;
+}
+
+}  // namespace
+
+PlaneSymbols DecodeAtFrames(const cv::Mat& plane)
+{
+    if (!Usable(plane))
+        return {};
+    return Collect(FramedSymbols(plane), Route::Frames);
+}
+
+PlaneSymbols DecodeAtPlacement(const cv::Mat& plane)
+{
+    if (!Usable(plane))
+        return {};
+    std::vector<Symbol> found;
+    if (auto symbol = PlacedSymbol(plane, {}))
+        found.push_back(*symbol);
+    return Collect(std::move(found), Route::Placement);
+}
+
+PlaneSymbols DecodeWholePlane(const cv::Mat& plane)
+{
+    PlaneSymbols found;
+    if (!Usable(plane))
+        return found;
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true).setTryRotate(true).setBinarizer(
+        ZXing::Binarizer::BoolCast);
+    const ZXing::ImageView view(plane.data, plane.cols, plane.rows, ZXing::ImageFormat::Lum, int(plane.step));
+    for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints)) {
+        if (!r.isValid())
+            continue;
+        const ZXing::ByteArray& bytes = r.bytes();
+        found.data.push_back(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    }
+    if (!found.data.empty())
+        found.route = Route::WholePlane;
+    return found;
+}
+
+PlaneSymbols DecodePlane(const cv::Mat& plane)
+{
+    if (!Usable(plane))
+        return {};
+    std::vector<Symbol> found = FramedSymbols(plane);
+    const bool framed = !found.empty();
+    if (auto placed = PlacedSymbol(plane, found))
+        found.push_back(*placed);
+    if (!found.empty())
+        return Collect(std::move(found), framed ? Route::Frames : Route::Placement);
+    return DecodeWholePlane(plane);
+}
+
+QByteArray ValidUtf8Prefix(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        unsigned min, cp;
+        if ((b & 0xE0) == 0xC0)
+            extra = 1, min = 0x80, cp = b & 0x1Fu;
+        else if ((b & 0xF0) == 0xE0)
+            extra = 2, min = 0x800, cp = b & 0x0Fu;
+        else if ((b & 0xF8) == 0xF0)
+            extra = 3, min = 0x10000, cp = b & 0x07u;
+        else
+            break;
+        if (i + extra >= n)
+            break;
+        bool ok = true;
+        for (int k = 1; k <= extra && ok; ++k) {
+            ok = (p[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (p[i + k] & 0x3Fu);
+        }
+        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            break;
+        i += 1 + extra;
+    }
+    return bytes.left(i);
+}
+
+}  // namespace lumivex::qrread

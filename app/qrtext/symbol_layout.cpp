@@ -1,0 +1,129 @@
+#include "symbol_layout.h"
+
+#include <qrcodegen.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+
+namespace lumivex::qrlayout {
+
+Placement PlacementFor(int carrierWidth, int carrierHeight, int infoSide)
+{
+    Placement p;
+    if (carrierWidth <= 0 || carrierHeight <= 0 || infoSide <= 0)
+        return p;
+    const int target = int(0.8 * std::min(carrierWidth, carrierHeight));
+    p.enlarged = target >= 2 * infoSide;
+    p.side = p.enlarged ? target : infoSide;
+    p.x = (carrierWidth - p.side) / 2;
+    p.y = (carrierHeight - p.side) / 4;
+    p.valid = p.side <= carrierWidth && p.side <= carrierHeight;
+    return p;
+}
+
+int NearestSource(int i, int target, int source)
+{
+    const double f = 1.0 / (double(target) / double(source));
+    return std::min(int(std::floor(i * f)), source - 1);
+}
+
+std::vector<int> SourceCentres(int target, int source)
+{
+    std::vector<int> first(size_t(source), -1), last(size_t(source), -1);
+    for (int i = 0; i < target; ++i) {
+        const int k = NearestSource(i, target, source);
+        if (first[size_t(k)] < 0)
+            first[size_t(k)] = i;
+        last[size_t(k)] = i;
+    }
+    std::vector<int> centre(static_cast<size_t>(source));
+    for (int k = 0; k < source; ++k) {
+        // Every source pixel is shown at least once when target >= source; should the
+        // rounding ever skip one, its neighbour's run stands in.
+        if (first[size_t(k)] < 0)
+            centre[size_t(k)] = k > 0 ? centre[size_t(k) - 1] : 0;
+        else
+            centre[size_t(k)] = (first[size_t(k)] + last[size_t(k)]) / 2;
+    }
+    return centre;
+}
+
+namespace {
+
+std::vector<int> AlignmentPositions(int version)
+{
+    if (version == 1)
+        return {};
+    const int count = version / 7 + 2;
+    const int step = version == 32 ? 26 : (version * 4 + count * 2 + 1) / (count * 2 - 2) * 2;
+    std::vector<int> positions;
+    for (int i = 0, pos = version * 4 + 10; i < count - 1; ++i, pos -= step)
+        positions.insert(positions.begin(), pos);
+    positions.insert(positions.begin(), 6);
+    return positions;
+}
+
+FunctionPattern Make(int version)
+{
+    FunctionPattern f;
+    f.version = version;
+    f.modules = 4 * version + 17;
+    const int n = f.modules;
+    f.isFunction.assign(size_t(n) * size_t(n), 0);
+    auto mark = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < n && y < n)
+            f.isFunction[size_t(y) * size_t(n) + size_t(x)] = 1;
+    };
+    auto block = [&](int x0, int y0, int w, int h) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                mark(x, y);
+    };
+    // Finders with separators, and the format information beside them (row and
+    // column 8), the dark module included.
+    block(0, 0, 9, 9);
+    block(n - 8, 0, 8, 9);
+    block(0, n - 8, 9, 8);
+    // Timing patterns.
+    block(0, 6, n, 1);
+    block(6, 0, 1, n);
+    const std::vector<int> align = AlignmentPositions(version);
+    const int last = int(align.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
+        for (int j = 0; j <= last; ++j) {
+            if ((i == 0 && j == 0) || (i == 0 && j == last) || (i == last && j == 0))
+                continue;
+            block(align[size_t(i)] - 2, align[size_t(j)] - 2, 5, 5);
+        }
+    }
+    if (version >= 7) {
+        block(n - 11, 0, 3, 6);
+        block(0, n - 11, 6, 3);
+    }
+    // Every text symbol of this version has the same function modules, so an empty
+    // symbol forced to this version shows their values.
+    using qrcodegen::QrCode;
+    const QrCode reference = QrCode::encodeSegments({}, QrCode::Ecc::QUARTILE, version, version, 0, false);
+    f.dark.assign(size_t(n) * size_t(n), 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            f.dark[size_t(y) * size_t(n) + size_t(x)] = reference.getModule(x, y) ? 1 : 0;
+    return f;
+}
+
+}  // namespace
+
+const FunctionPattern& FunctionPatternOf(int version)
+{
+    static std::array<FunctionPattern, 41> table;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int v = 1; v <= 40; ++v)
+            table[size_t(v)] = Make(v);
+    });
+    return table[size_t(std::clamp(version, 1, 40))];
+}
+
+}  // namespace lumivex::qrlayout

@@ -1,0 +1,68 @@
+#include "text_read.h"
+
+#include "plane_decoder.h"
+
+#include "core/data_folder.h"
+#include "core/engine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <opencv2/imgcodecs.hpp>
+
+namespace lumivex {
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("lumivex", text);
+}
+
+// Reads the plane through Qt's file access (any path the application can name) and
+// decodes it to one 8-bit channel; empty when the file is missing or no picture.
+cv::Mat ReadPlane(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cv::Mat();
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return cv::Mat();
+    const cv::Mat raw(1, int(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));
+    return cv::imdecode(raw, cv::IMREAD_GRAYSCALE);
+}
+
+}  // namespace
+
+Expected<QString> ReadHiddenText(const QString& picture)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder || !folder->ensureTemp())
+        return Failure{FailKind::WriteFailed,
+                       Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
+    const QString planePath = folder->temp(QStringLiteral("tempmig.png"));
+    // A plane left by an earlier read must never be decoded as this picture's.
+    QFile::remove(planePath);
+    const EngineRun run = RunEngine({QStringLiteral("de_mig"), picture, planePath, QStringLiteral("0")});
+    const cv::Mat plane = ReadPlane(planePath);
+    QFile::remove(planePath);
+    if (!run.succeeded() || plane.empty()) {
+        QString reason = run.reason();
+        if (reason.isEmpty())
+            reason = Tr("引擎没有写出结果");
+        return Failure{FailKind::EngineFailed, Tr("读取图片失败：") + picture + QStringLiteral(" (") + reason + QLatin1Char(')')};
+    }
+    QString text;
+    for (const QByteArray& bytes : qrread::DecodePlane(plane).data)
+        text += QString::fromUtf8(qrread::ValidUtf8Prefix(bytes));
+    return text;
+}
+
+QString ReadText(const QString& picture)
+{
+    const Expected<QString> text = ReadHiddenText(picture);
+    return text.ok() ? *text : QString();
+}
+
+}  // namespace lumivex

@@ -1,0 +1,23 @@
+#pragma once
+// Reading a hidden text: the engine's de_mig takes the blue channel's lowest-bit plane
+// out of the picture into the scratch file "tempmig.png" (deleted again right after),
+// and every QR Code symbol found in that plane is decoded. The text is the
+// concatenation, in the order found, of each symbol's bytes taken as UTF-8; a symbol's
+// text ends before its first byte that is not valid UTF-8.
+
+#include "core/result.h"
+
+#include <QString>
+
+namespace lumivex {
+
+// The hidden text; "" when none was found. A picture the engine cannot read fails with
+// EngineFailed (the engine's reason); a missing data folder or an unusable scratch
+// folder with WriteFailed.
+Expected<QString> ReadHiddenText(const QString& picture);
+
+// The same where failures do not matter: "" for a picture without a text and for one
+// that cannot be read.
+QString ReadText(const QString& picture);
+
+}  // namespace lumivex

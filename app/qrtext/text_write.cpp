@@ -1,0 +1,116 @@
+#include "text_write.h"
+
+#include "text_symbol.h"
+
+#include "core/data_folder.h"
+#include "core/encoding.h"
+#include "core/engine.h"
+#include "core/output.h"
+#include "core/picture_info.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+
+namespace lumivex {
+
+namespace {
+
+const QString kSuffix = QStringLiteral("_LXtext");
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("lumivex", text);
+}
+
+// The text with every line break written "\r\n", as the counter counts it.
+QString WithCrLf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.count(QLatin1Char('\n')));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            out += QStringLiteral("\r\n");
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int TextSymbolLimitFor(QSize pictureSize)
+{
+    if (pictureSize.width() <= 0 || pictureSize.height() <= 0)
+        return 0;
+    return std::min(int(0.65 * pictureSize.width()), int(0.65 * pictureSize.height()));
+}
+
+bool TextFitsSize(QSize pictureSize, const QString& text)
+{
+    const int limit = TextSymbolLimitFor(pictureSize);
+    if (limit <= 0)
+        return false;
+    const Expected<TextSymbol> symbol = TextSymbol::Build(text);
+    return symbol.ok() && symbol->side() <= limit;
+}
+
+bool TextFits(const QString& picture, const QString& text)
+{
+    return TextFitsSize(PictureSize(picture), text);
+}
+
+Expected<QString> WriteText(const QString& picture, const QString& text)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder || !folder->ensureTemp())
+        return Failure{FailKind::WriteFailed,
+                       Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
+    const Expected<TextSymbol> symbol = TextSymbol::Build(text);
+    if (!symbol)
+        return symbol.failure();
+    const QString info = folder->temp(QStringLiteral("info.png"));
+    const QString result = folder->temp(QStringLiteral("temp_out.png"));
+    if (const Status saved = symbol->save(info); !saved)
+        return saved.failure();
+    // A result left by an earlier write must never pass for this one's.
+    QFile::remove(result);
+    const EngineRun run = RunEngine({QStringLiteral("en_mig"), picture, info, result, QStringLiteral("0")});
+    QFile::remove(info);
+    if (!run.succeeded() || !QFile::exists(result)) {
+        QFile::remove(result);
+        const QString target = FreeOutputPath(picture, kSuffix);
+        QString reason = run.reason();
+        if (reason.isEmpty())
+            reason = Tr("引擎没有写出结果");
+        return Failure{FailKind::EngineFailed, Tr("写出文件失败：") + target + QStringLiteral(" (") + reason + QLatin1Char(')')};
+    }
+    return CopyToFreeOutput(result, picture, kSuffix);
+}
+
+qsizetype TextByteLength(const QString& text)
+{
+    return GbkByteLength(WithCrLf(text));
+}
+
+QString TextCounterText(const QString& text, int capacity)
+{
+    return QStringLiteral("输入最多 ") + QString::number(TextByteLength(text)) + QLatin1Char('/') +
+           QString::number(capacity) + QStringLiteral(" 个字:");
+}
+
+bool TextNeedsScrollBar(const QString& text)
+{
+    const QString crlf = WithCrLf(text);
+    const qsizetype lines = crlf.count(QStringLiteral("\r\n")) + 1;
+    return lines >= 6 || GbkByteLength(crlf) > 320;
+}
+
+}  // namespace lumivex
