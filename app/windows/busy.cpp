@@ -1,0 +1,100 @@
+#include "busy.h"
+
+#include "core/engine.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+
+namespace lumivex::windows {
+
+BusyFeedback::BusyFeedback(AppModel& model, BusyIndicator* indicator, QObject* parent)
+    : QObject(parent), model_(model), indicator_(indicator)
+{
+    // Between two engine runs of one operation the indicator stays up rather than flicker.
+    hideLater_.setSingleShot(true);
+    hideLater_.setInterval(150);
+    connect(&hideLater_, &QTimer::timeout, this, [this] {
+        if (indicator_)
+            indicator_->stop();
+    });
+}
+
+BusyFeedback::~BusyFeedback()
+{
+    if (installed_)
+        SetEngineWaiter(nullptr);
+    while (depth_ > 0)
+        end();
+}
+
+void BusyFeedback::install()
+{
+    installed_ = true;
+    SetEngineWaiter([this](QProcess& process) { waitForEngine(process); });
+}
+
+void BusyFeedback::begin()
+{
+    if (depth_++ == 0) {
+        operation_.start();
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    model_.enterBusy();
+}
+
+void BusyFeedback::end()
+{
+    if (depth_ == 0)
+        return;
+    model_.leaveBusy();
+    if (--depth_ == 0) {
+        operation_.invalidate();
+        hideLater_.stop();
+        if (indicator_)
+            indicator_->stop();
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void BusyFeedback::waitForEngine(QProcess& process)
+{
+    hideLater_.stop();
+    QElapsedTimer run;
+    run.start();
+    const bool ownCursor = depth_ == 0;
+    if (ownCursor)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QEventLoop loop;
+    connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    // The indicator shows once the operation (or this run alone) has taken half a second.
+    const qint64 elapsed = operation_.isValid() ? operation_.elapsed() : 0;
+    QTimer show;
+    show.setSingleShot(true);
+    connect(&show, &QTimer::timeout, this, [this] {
+        if (indicator_)
+            indicator_->start();
+    });
+    show.start(int(qMax<qint64>(0, kIndicatorDelayMs - elapsed)));
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    show.stop();
+    engineMs_ += run.elapsed();
+    if (ownCursor) {
+        QGuiApplication::restoreOverrideCursor();
+        if (indicator_)
+            indicator_->stop();
+    } else {
+        hideLater_.start();
+    }
+}
+
+void BusyFeedback::Pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace lumivex::windows

@@ -1,0 +1,65 @@
+#pragma once
+// Feedback while the application works: engine runs and the short pauses of the page
+// switches keep the window painting and its timers running, but hold the user's input
+// until they are over, so operations keep their order. During an operation the cursor
+// shows busy; an engine run that goes on past half a second brings up the indicator.
+
+#include "model.h"
+#include "widgets.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QProcess;
+
+namespace lumivex::windows {
+
+class BusyFeedback : public QObject {
+    Q_OBJECT
+public:
+    BusyFeedback(AppModel& model, BusyIndicator* indicator, QObject* parent = nullptr);
+    ~BusyFeedback() override;
+
+    // Makes RunEngine wait through waitForEngine (until this object is destroyed).
+    void install();
+
+    // One operation: the model is busy and the cursor shows it until the matching end().
+    void begin();
+    void end();
+
+    // Waits for a started engine process with the event loop running but user input held.
+    void waitForEngine(QProcess& process);
+
+    // Total milliseconds spent waiting for engine runs so far.
+    qint64 engineMs() const { return engineMs_; }
+
+    // Waits ms milliseconds the same way.
+    static void Pause(int ms);
+
+    // Milliseconds an engine run may take before the indicator shows.
+    static constexpr int kIndicatorDelayMs = 500;
+
+    class Scope {
+    public:
+        explicit Scope(BusyFeedback& feedback) : feedback_(feedback) { feedback_.begin(); }
+        ~Scope() { feedback_.end(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        BusyFeedback& feedback_;
+    };
+
+private:
+    AppModel& model_;
+    QPointer<BusyIndicator> indicator_;
+    int depth_ = 0;
+    bool installed_ = false;
+    QElapsedTimer operation_;  // running while an operation is
+    QTimer hideLater_;
+    qint64 engineMs_ = 0;
+};
+
+}  // namespace lumivex::windows

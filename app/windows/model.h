@@ -1,0 +1,84 @@
+#pragma once
+// The application's state that outlives any one widget: the current picture, the write
+// depth and the two intake flags. Widgets read it and change it through the window set.
+
+#include <QByteArray>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+namespace lumivex::windows {
+
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    explicit AppModel(QObject* parent = nullptr) : QObject(parent) {}
+
+    // The path last given to LoadPicture; "" until the first load. It is set before the
+    // file is read, so an unreadable file still becomes the current picture.
+    const QString& currentPicture() const { return currentPicture_; }
+    void setCurrentPicture(const QString& path);
+    // Size of the current picture as decoded at load (0 x 0 when it could not be).
+    QSize pictureSize() const { return pictureSize_; }
+    void setPictureSize(QSize size) { pictureSize_ = size; }
+
+    // Low bits per sample for file writing: 0 until the first load, then 1..8.
+    int writeDepth() const { return writeDepth_; }
+    void setWriteDepth(int depth);
+
+    // True from start-up until a picture has been loaded or the help opened: while on,
+    // resting the mouse over the main window brings in the start window.
+    bool welcomeMode() const { return welcomeMode_; }
+    void setWelcomeMode(bool on) { welcomeMode_ = on; }
+
+    // Whether the mouse wheel moves the operation panel; off until the first load.
+    bool wheelEnabled() const { return wheelEnabled_; }
+    void setWheelEnabled(bool on) { wheelEnabled_ = on; }
+
+    // The file the last detection found: where its copy lies in the scratch folder ""
+    // when it could not be written there), its content and its name.
+    const QString& foundFilePath() const { return foundFilePath_; }
+    const QByteArray& foundFileContent() const { return foundFileContent_; }
+    const QString& foundFileName() const { return foundFileName_; }
+    void setFoundFile(const QString& path, const QByteArray& content, const QString& name)
+    {
+        foundFilePath_ = path;
+        foundFileContent_ = content;
+        foundFileName_ = name;
+    }
+
+    // True while an operation runs the engine or waits for an animation: user commands
+    // that would start another operation are refused meanwhile.
+    bool busy() const { return busy_ > 0; }
+    void enterBusy() { ++busy_; }
+    void leaveBusy() { if (busy_ > 0) --busy_; }
+
+signals:
+    void currentPictureChanged(const QString& path);
+    void writeDepthChanged(int depth);
+
+private:
+    QString currentPicture_;
+    QSize pictureSize_;
+    int writeDepth_ = 0;
+    bool welcomeMode_ = true;
+    bool wheelEnabled_ = false;
+    int busy_ = 0;
+    QString foundFilePath_;
+    QByteArray foundFileContent_;
+    QString foundFileName_;
+};
+
+// Holds the model's busy state for one scope.
+class BusyScope {
+public:
+    explicit BusyScope(AppModel& model) : model_(model) { model_.enterBusy(); }
+    ~BusyScope() { model_.leaveBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    AppModel& model_;
+};
+
+}  // namespace lumivex::windows

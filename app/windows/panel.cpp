@@ -1,0 +1,132 @@
+#include "panel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace lumivex::windows {
+
+namespace {
+// The inner pages take the wheel without moving the panel.
+class InnerPages : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
+};
+}  // namespace
+
+int TakeWheelNotches(int& accumulated, int angleDeltaY)
+{
+    accumulated += angleDeltaY;
+    const int notches = accumulated / 120;
+    accumulated -= notches * 120;
+    return notches;
+}
+
+OperationPanel::OperationPanel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("操作面板"));
+    setFocusPolicy(Qt::StrongFocus);
+    outer_ = new QStackedWidget(this);
+    outer_->setObjectName(QStringLiteral("选择夹1"));
+    outer_->setGeometry(0, 0, kWidth, kContentHeight);
+
+    auto* operations = new QWidget;
+    inner_ = new InnerPages(operations);
+    inner_->setObjectName(QStringLiteral("选择夹2"));
+    inner_->setGeometry(0, 0, kWidth, kContentHeight);
+    encode_ = new EncodePage;
+    foundText_ = new FoundTextPage;
+    tooLarge_ = new TooLargePage;
+    writeText_ = new WriteTextPage;
+    markWrite_ = new TitledPage(QStringLiteral("写入隐藏水印"), true, 18);
+    markWrite_->backButton()->setObjectName(QStringLiteral("图形按钮10"));
+    writeResult_ = new WriteResultPage;
+    markResult_ = new TitledPage(QStringLiteral("成功把隐藏水印写入图片"), true, 18);
+    markResult_->backButton()->setObjectName(QStringLiteral("图形按钮20"));
+    spectrum_ = new SpectrumPage;
+    foundFile_ = new FoundFilePage;
+    QWidget* pages[kInnerPageCount] = {encode_, foundText_, tooLarge_, writeText_, markWrite_,
+                                       writeResult_, markResult_, spectrum_, foundFile_};
+    for (QWidget* page : pages)
+        inner_->addWidget(page);
+    for (TitledPage* page : {static_cast<TitledPage*>(tooLarge_), static_cast<TitledPage*>(writeText_), markWrite_,
+                             static_cast<TitledPage*>(writeResult_), markResult_})
+        connect(page, &TitledPage::backClicked, this, &OperationPanel::backClicked);
+
+    encodeButton_ = new SkinButton(skins::Skin::TopEncode, operations);
+    encodeButton_->setObjectName(QStringLiteral("图形按钮1"));
+    encodeButton_->move(21, 0);
+    decodeButton_ = new SkinButton(skins::Skin::TopDecode, operations);
+    decodeButton_->setObjectName(QStringLiteral("图形按钮2"));
+    decodeButton_->move(133, 0);
+
+    about_ = new AboutPage;
+    outer_->addWidget(operations);
+    outer_->addWidget(about_);
+    setInnerPage(kEncodePage);
+}
+
+int OperationPanel::outerPage() const
+{
+    return outer_->currentIndex();
+}
+
+void OperationPanel::setOuterPage(int page)
+{
+    outer_->setCurrentIndex(page);
+}
+
+int OperationPanel::innerPage() const
+{
+    return inner_->currentIndex();
+}
+
+void OperationPanel::setInnerPage(int page)
+{
+    inner_->setCurrentIndex(page);
+    const bool topButtons = page == kEncodePage || page == kFoundTextPage || page == kSpectrumPage ||
+                            page == kFoundFilePage;
+    encodeButton_->setVisible(topButtons);
+    decodeButton_->setVisible(topButtons);
+}
+
+void OperationPanel::setTopSelection(TopSelection selection)
+{
+    encodeButton_->setSelected(selection == TopSelection::Encode);
+    decodeButton_->setSelected(selection == TopSelection::Decode);
+}
+
+TopSelection OperationPanel::topSelection() const
+{
+    if (encodeButton_->selected())
+        return TopSelection::Encode;
+    if (decodeButton_->selected())
+        return TopSelection::Decode;
+    return TopSelection::None;
+}
+
+void OperationPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), skins::palette::Panel());
+}
+
+void OperationPanel::mousePressEvent(QMouseEvent* event)
+{
+    // The panel's background belongs to the panel: a press there starts a drag of the
+    // window set (see WindowDragger), never a click on the main window below.
+    event->accept();
+}
+
+void OperationPanel::wheelEvent(QWheelEvent* event)
+{
+    const int notches = TakeWheelNotches(wheelAccumulated_, event->angleDelta().y());
+    if (notches != 0)
+        emit wheelNotches(notches);
+    event->accept();
+}
+
+}  // namespace lumivex::windows

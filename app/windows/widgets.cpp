@@ -1,0 +1,275 @@
+#include "widgets.h"
+
+#include <QDateTime>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace lumivex::windows {
+
+namespace {
+qint64 NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+bool RepaintsOnHover(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+SkinButton::SkinButton(skins::Skin skin, QWidget* parent) : QAbstractButton(parent), skin_(skin)
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    resize(skins::SkinSize(skin));
+}
+
+void SkinButton::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    update();
+}
+
+skins::Look SkinButton::look() const
+{
+    if (selected_ || isDown())
+        return skins::Look::Pressed;
+    if (underMouse() && isEnabled())
+        return skins::Look::Hover;
+    return skins::Look::Normal;
+}
+
+QSize SkinButton::sizeHint() const
+{
+    return skins::SkinSize(skin_);
+}
+
+void SkinButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    painter.drawPixmap(0, 0, skins::Picture(skin_, look(), devicePixelRatioF()));
+}
+
+bool SkinButton::event(QEvent* event)
+{
+    if (RepaintsOnHover(event))
+        update();
+    return QAbstractButton::event(event);
+}
+
+TextButton::TextButton(const QString& text, QSize size, bool primary, QWidget* parent)
+    : QAbstractButton(parent), size_(size), primary_(primary)
+{
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    resize(size);
+}
+
+void TextButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    const skins::Look look = isDown() ? skins::Look::Pressed : (underMouse() ? skins::Look::Hover : skins::Look::Normal);
+    painter.drawPixmap(0, 0, skins::TextButton(text(), size_, look, devicePixelRatioF(), primary_));
+}
+
+bool TextButton::event(QEvent* event)
+{
+    if (RepaintsOnHover(event))
+        update();
+    return QAbstractButton::event(event);
+}
+
+LinkLabel::LinkLabel(const QString& text, QWidget* parent, int pixelSize) : QLabel(text, parent)
+{
+    setFont(skins::UiFont(pixelSize));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, skins::palette::Accent());
+    setPalette(pal);
+    setCursor(Qt::PointingHandCursor);
+    adjustSize();
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button();
+    event->accept();
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const Qt::MouseButton button = event->button();
+    const bool inside = rect().contains(event->position().toPoint());
+    const bool matches = button == pressed_;
+    pressed_ = Qt::NoButton;
+    event->accept();
+    if (inside && matches)
+        emit clicked(button);
+}
+
+void LinkLabel::enterEvent(QEnterEvent* event)
+{
+    setUnderline(true);
+    QLabel::enterEvent(event);
+}
+
+void LinkLabel::leaveEvent(QEvent* event)
+{
+    setUnderline(false);
+    QLabel::leaveEvent(event);
+}
+
+void LinkLabel::setUnderline(bool on)
+{
+    QFont f = font();
+    f.setUnderline(on);
+    setFont(f);
+}
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+void PictureBox::setPicture(const QPixmap& pixmap, bool stretched)
+{
+    pixmap_ = pixmap;
+    stretched_ = stretched;
+    update();
+}
+
+void PictureBox::clear()
+{
+    pixmap_ = QPixmap();
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    if (pixmap_.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (stretched_) {
+        painter.drawPixmap(rect(), pixmap_);
+        return;
+    }
+    const QSizeF own = pixmap_.deviceIndependentSize();
+    const QPointF at((width() - own.width()) / 2.0, (height() - own.height()) / 2.0);
+    painter.drawPixmap(QRectF(at, own), pixmap_, QRectF(pixmap_.rect()));
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint()))
+        emit clicked(event->button());
+    event->accept();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    event->accept();
+}
+
+LoadingBox::LoadingBox(QWidget* parent) : QWidget(parent)
+{
+    timer_.setInterval(16);
+    connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void LoadingBox::setAnimating(bool on)
+{
+    if (on) {
+        startedMs_ = NowMs();
+        timer_.start();
+    } else {
+        timer_.stop();
+    }
+    update();
+}
+
+void LoadingBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (timer_.isActive()) {
+        // One sweep every 0.8 s.
+        const double phase = double((NowMs() - startedMs_) % 800) / 800.0;
+        skins::PaintLoadingFrame(painter, rect(), phase);
+    } else {
+        painter.drawPixmap(0, 0, skins::LoadingBackground(devicePixelRatioF()));
+    }
+}
+
+void LoadingBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton && rect().contains(event->position().toPoint()))
+        emit rightClicked();
+    event->accept();
+}
+
+BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent)
+{
+    resize(112, 36);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    timer_.setInterval(16);
+    connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    hide();
+}
+
+void BusyIndicator::start()
+{
+    startedMs_ = NowMs();
+    timer_.start();
+    raise();
+    show();
+}
+
+void BusyIndicator::stop()
+{
+    timer_.stop();
+    hide();
+}
+
+void BusyIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(38, 50, 60, 215));
+    painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    const double phase = double((NowMs() - startedMs_) % 900) / 900.0;
+    skins::PaintSpinner(painter, QRectF(10, (height() - 20) / 2.0, 20, 20), phase, Qt::white);
+    painter.setFont(skins::UiFont(12));
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(38, 0, width() - 44, height() - 1), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("处理中…"));
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent, int pixelSize, bool bold, const QColor& color)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(skins::UiFont(pixelSize, bold));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    label->adjustSize();
+    return label;
+}
+
+}  // namespace lumivex::windows

@@ -1,0 +1,139 @@
+#pragma once
+// Small widgets of the skinned windows: picture buttons with their three looks, text
+// links that tell the left from the right mouse button, a picture box, and the busy
+// indicator.
+
+#include "skins.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+namespace lumivex::windows {
+
+// A button drawn from a skin picture: normal, hover (mouse over) and pressed (mouse
+// down, or selected: the top buttons keep the pressed look while their page is shown).
+class SkinButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    SkinButton(skins::Skin skin, QWidget* parent = nullptr);
+    void setSelected(bool selected);
+    bool selected() const { return selected_; }
+    skins::Look look() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* event) override;
+
+private:
+    skins::Skin skin_;
+    bool selected_ = false;
+};
+
+// A rounded text button of a fixed size.
+class TextButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    TextButton(const QString& text, QSize size, bool primary, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return size_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* event) override;
+
+private:
+    QSize size_;
+    bool primary_;
+};
+
+// A text link: accent colour, underlined under the mouse, hand cursor. clicked tells
+// which mouse button was released over it.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit LinkLabel(const QString& text, QWidget* parent = nullptr, int pixelSize = 12);
+
+signals:
+    void clicked(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void setUnderline(bool on);
+    Qt::MouseButton pressed_ = Qt::NoButton;
+};
+
+// Shows a picture either stretched to the whole box or at its own size, centred.
+// Reports clicks and double clicks.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+    void setPicture(const QPixmap& pixmap, bool stretched);
+    void clear();
+    const QPixmap& picture() const { return pixmap_; }
+    bool stretched() const { return stretched_; }
+
+signals:
+    void clicked(Qt::MouseButton button);
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap pixmap_;
+    bool stretched_ = false;
+};
+
+// The picture area's loading box: its static background, or for a moment the loading
+// animation. Reports right clicks.
+class LoadingBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoadingBox(QWidget* parent = nullptr);
+    void setAnimating(bool on);
+    bool animating() const { return timer_.isActive(); }
+
+signals:
+    void rightClicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QTimer timer_;
+    qint64 startedMs_ = 0;
+};
+
+// A small "处理中" pill with a spinner, shown while a long engine run is going on.
+class BusyIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusyIndicator(QWidget* parent = nullptr);
+    void start();
+    void stop();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTimer timer_;
+    qint64 startedMs_ = 0;
+};
+
+// A read-only text that the user can select, for the pages' fixed texts.
+QLabel* MakeLabel(const QString& text, QWidget* parent, int pixelSize = 12, bool bold = false,
+                  const QColor& color = skins::palette::Ink());
+
+}  // namespace lumivex::windows
