@@ -15,6 +15,8 @@ struct PathCase {
     const char* name;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.path; }
+
 class PathSplit : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathSplit, DirAndName)
@@ -64,6 +66,8 @@ struct SizeCase {
     qint64 bytes;
     const char* text;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.bytes; }
 
 class FormatSizeTable : public ::testing::TestWithParam<SizeCase> {};
 
