@@ -67,6 +67,9 @@ Expected<QString> CopyToFreeOutput(const QString& from, const QString& source, c
     if (!staged.flush())
         return Failure{FailKind::WriteFailed, WriteFailedText(FreeOutputPath(source, suffix))};
     staged.close();
+    // The staged file is private (0600); the output gets the source's permissions, as a
+    // plain copy would.
+    staged.setPermissions(input.permissions());
     // Qt renames without replacing (renameat2 RENAME_NOREPLACE on Linux, MoveFileEx
     // without REPLACE_EXISTING on Windows), so a name taken meanwhile is skipped.
     for (int n = 1; n <= kMaxNumber; ++n) {

@@ -74,6 +74,9 @@ Expected<QString> WriteNew(const FilePackage& package, const QString& folder, co
     if (!staged.open() || staged.write(package.content) != package.content.size() || !staged.flush())
         return Failure{FailKind::WriteFailed, failText + path + failTail};
     staged.close();
+    // A staged file is private to its owner; the found file is an ordinary one.
+    staged.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ReadOther);
     if (!staged.rename(path)) {
         if (QFileInfo::exists(path))
             return Failure{FailKind::Refused, Tr("文件已存在，未替换：") + path};

@@ -1,8 +1,12 @@
 #include "workflows/capacity.h"
 
+#include "core/paths.h"
+
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 using namespace lumivex;
 using namespace lumivex::testing;

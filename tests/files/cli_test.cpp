@@ -36,6 +36,13 @@ protected:
     Result run(const QStringList& args)
     {
         QProcess process;
+        // A private runtime folder keeps the platform's start-up notes off stderr.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QDir().mkpath(dir.filePath("runtime"));
+        QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
         process.start(program, args);
         EXPECT_TRUE(process.waitForFinished(60000));
         Result result;

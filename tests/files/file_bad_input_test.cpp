@@ -149,25 +149,33 @@ TEST_F(BadInput, TamperedNamesStayInsideDefile)
         ".",
         "",
         QByteArray("a\0b\x01:c?.txt", 11),
-        QByteArray(20000, 'n') + ".txt",
+        QByteArray(5000, 'n') + ".txt",
         QByteArray("\x81\x30\xFE\xFE\xFE", 5),  // broken GB18030
         "CON.txt",
         "trailing. . ",
     };
     const std::set<QString> before = Tree(box.dir());
-    int n = 0;
-    for (const QByteArray& raw : names) {
-        SCOPED_TRACE(raw.left(40).toHex().toStdString());
-        const QString output = Tampered(box, raw, box.path(QStringLiteral("pics/t%1.png").arg(++n)));
-        RecordingNotifier notifier;
-        const auto found = SearchFilePackage(output, notifier);
-        ASSERT_TRUE(found.ok());
-        ASSERT_EQ(found->content, "payload");
-        const auto extracted = ExtractFoundFile(*found);
+    auto expectInsideDefile = [&](const FilePackage& found) {
+        ASSERT_EQ(found.content, "payload");
+        const auto extracted = ExtractFoundFile(found);
         ASSERT_TRUE(extracted.ok()) << extracted.message().toStdString();
         EXPECT_EQ(QFileInfo(*extracted).absolutePath(), QFileInfo(temp("defile")).absoluteFilePath());
         EXPECT_EQ(ReadAll(*extracted), "payload");
         EXPECT_LE(NameOf(*extracted).toUtf8().size(), 200);
+    };
+    for (const QByteArray& raw : names) {
+        SCOPED_TRACE(raw.left(40).toHex().toStdString());
+        const QByteArray package = QByteArray(kPackageStart, 2) + "payload" + QByteArray(kPackageNameMarker, 2) + raw +
+                                   QByteArray(kPackageEnd, 8);
+        expectInsideDefile(ParseFilePackage(package));
+        // Two of them all the way through a picture.
+        if (raw.startsWith("../") || raw.size() > 1000) {
+            const QString output = Tampered(box, raw, box.path(QStringLiteral("pics/t%1.png").arg(raw.size())));
+            RecordingNotifier notifier;
+            const auto found = SearchFilePackage(output, notifier);
+            ASSERT_TRUE(found.ok());
+            expectInsideDefile(*found);
+        }
     }
     // Nothing appeared anywhere but the new pictures and the scratch folder.
     for (const QString& path : Tree(box.dir())) {

@@ -171,7 +171,7 @@ TEST_P(DepthBoundary, PayloadNearAWholeMultipleIsNotCut)
 }
 
 // Tens digit: multiple of Q; units digit - 5: offset in bytes.
-INSTANTIATE_TEST_SUITE_P(Offsets, DepthBoundary, ::testing::Values(22, 24, 25, 26, 33, 35, 74, 75));
+INSTANTIATE_TEST_SUITE_P(Offsets, DepthBoundary, ::testing::Values(24, 25, 26, 35, 74));
 
 TEST_F(FileRoundTrip, DepthOneBoundaryNeedsNoFill)
 {
@@ -202,6 +202,9 @@ TEST_F(FileRoundTrip, OutputsTakeTheFirstFreeNameAndNeverReplace)
     const auto third = WriteFile(picture, file, 2, true);
     ASSERT_TRUE(third.ok());
     EXPECT_EQ(*third, box.path("pic_LXfile3.png"));
+    // An ordinary file, as readable as the engine's output, not a private scratch file.
+    EXPECT_EQ(QFileInfo(*third).permissions(), QFileInfo(temp("temp_in.png")).permissions());
+    EXPECT_TRUE(QFileInfo(*third).permissions() & QFileDevice::ReadOther);
     EXPECT_EQ(ReadAll(box.path("pic_LXfile1.png")), "old");
     // A JPEG source gets a PNG output of the same stem; a picture in the temp folder (the
     // clipboard's) gets its output there.

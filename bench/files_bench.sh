@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Hiding a 1 MB file in a 12-megapixel picture and finding it again through lumivex-cli,
+# against the same engine runs made directly (en_bin_A + de_bin_A on the same inputs),
+# side by side in one run.
+#   bench/files_bench.sh [BUILD_DIR] [ROUNDS]
+# Prints the times of every round and the ratio application / engine over all rounds.
+# Goal: the application adds at most 10 % (ratio <= 1.10).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+rounds=${2:-3}
+cli=$build/bin/lumivex-cli
+engine=$build/bin/Murkweller
+for tool in "$cli" "$engine"; do
+  [ -x "$tool" ] || { echo "missing $tool (build first)" >&2; exit 1; }
+done
+command -v convert >/dev/null || { echo "ImageMagick's convert is needed to draw the test picture" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+# A photo-like 4000 x 3000 picture (gradient with noise) and 1 MB of random bytes.
+convert -size 3000x4000 gradient:'#2050a0'-'#e0c070' -rotate 90 -attenuate 0.4 +noise Gaussian \
+  -depth 8 -type TrueColor "PNG24:$work/photo.png"
+head -c 1048576 /dev/urandom >"$work/secret.bin"
+# The file package the application builds: FF FE, content, FE FF, name, end marker.
+{
+  printf '\xff\xfe'; cat "$work/secret.bin"; printf '\xfe\xff'; printf 'secret.bin'
+  printf '\xfe\xff\x98\x0a\x14\xfd\xfe\xff'
+} >"$work/package.bin"
+# Lets the program write out its data folder before anything is timed.
+"$cli" capacity "$work/photo.png" >/dev/null
+
+now() { date +%s%N; }
+
+# Application: package + en_bin_A + copy to the output name, then de_bin_A, the package
+# search and the extraction.
+run_app() {
+  app_out=$("$cli" write-file "$work/photo.png" "$work/secret.bin" --depth 8)
+  mkdir -p "$work/found$1"
+  "$cli" detect "$app_out" --extract-to "$work/found$1" >/dev/null
+}
+# Engine alone: the same two runs.
+run_engine() {
+  mkdir -p "$work/direct$1"
+  "$engine" en_bin_A "$work/photo.png" "$work/package.bin" "$work/direct$1/out.png" >/dev/null
+  "$engine" de_bin_A "$work/direct$1/out.png" "$work/direct$1/dump.bin" >/dev/null
+}
+
+app_total=0
+engine_total=0
+printf '%-6s %10s %10s %7s\n' round app_s engine_s ratio
+for r in $(seq 1 "$rounds"); do
+  # The order alternates so neither side always finds the caches warm.
+  if [ $((r % 2)) -eq 1 ]; then
+    t0=$(now); run_app "$r"; t1=$(now); run_engine "$r"; t2=$(now)
+    a=$((t1 - t0)); e=$((t2 - t1))
+  else
+    t0=$(now); run_engine "$r"; t1=$(now); run_app "$r"; t2=$(now)
+    e=$((t1 - t0)); a=$((t2 - t1))
+  fi
+  cmp -s "$app_out" "$work/direct$r/out.png" || { echo "output pictures differ in round $r" >&2; exit 1; }
+  cmp -s "$work/found$r/secret.bin" "$work/secret.bin" || { echo "found file differs in round $r" >&2; exit 1; }
+  rm -rf "$app_out" "$work/found$r" "$work/direct$r"
+  app_total=$((app_total + a)); engine_total=$((engine_total + e))
+  awk -v r="$r" -v a="$a" -v e="$e" 'BEGIN { printf "%-6s %10.3f %10.3f %7.3f\n", r, a / 1e9, e / 1e9, a / e }'
+done
+awk -v a="$app_total" -v e="$engine_total" 'BEGIN {
+  ratio = a / e
+  printf "total  %10.3f %10.3f %7.3f  (application adds %.1f %%; goal <= 10 %%)\n", a / 1e9, e / 1e9, ratio, (ratio - 1) * 100
+}'
