@@ -1,0 +1,36 @@
+#include "detect.h"
+
+#include "file_search.h"
+
+#include "qrtext/text_read.h"
+
+namespace lumivex {
+
+Expected<Detection> SearchHidden(const QString& picture, Notifier& notifier)
+{
+    const Expected<QString> text = ReadHiddenText(picture);
+    if (text.ok() && !text->isEmpty()) {
+        Detection found;
+        found.kind = Detection::Kind::Text;
+        found.text = *text;
+        return found;
+    }
+    const Expected<FilePackage> file = SearchFilePackage(picture, notifier);
+    if (!file)
+        return text.ok() ? file.failure() : text.failure();
+    Detection found;
+    // A named file of 0 bytes is still a file (its name is what was hidden).
+    if (file->found()) {
+        found.kind = Detection::Kind::File;
+        found.file = *file;
+    }
+    return found;
+}
+
+Detection DetectHidden(const QString& picture, Notifier& notifier)
+{
+    Expected<Detection> found = SearchHidden(picture, notifier);
+    return found.ok() ? std::move(found.value()) : Detection{};
+}
+
+}  // namespace lumivex

@@ -1,0 +1,31 @@
+#pragma once
+// What a picture hides, searched in a fixed order: first a text (a QR Code symbol in the
+// blue channel's lowest bit), and only when there is none, a file package. The windows'
+// detection on load and on the decode button, the batch detection and lumivex-cli's
+// detect command all use this one search.
+
+#include "file_package.h"
+
+#include "core/notifier.h"
+#include "core/result.h"
+
+#include <QString>
+
+namespace lumivex {
+
+struct Detection {
+    enum class Kind { Nothing, Text, File };
+    Kind kind = Kind::Nothing;
+    QString text;      // Kind::Text: the hidden text, never empty
+    FilePackage file;  // Kind::File: the hidden file (content and name)
+};
+
+// The search. Fails (EngineFailed, with the engine's reason) only when the engine cannot
+// read the picture at all; a picture that hides nothing is a Detection of Kind::Nothing.
+// The file search reports a missing engine dump through notifier and goes on.
+Expected<Detection> SearchHidden(const QString& picture, Notifier& notifier);
+
+// The same for callers that show nothing for an unreadable picture: Kind::Nothing then.
+Detection DetectHidden(const QString& picture, Notifier& notifier);
+
+}  // namespace lumivex
