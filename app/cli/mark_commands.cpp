@@ -174,21 +174,21 @@ int Expand(const QStringList& arguments)
 
 const Registration kWatermark{
     "watermark", "PICTURE MARK [--channels r,g,b]",
-    "write the watermark picture MARK into PICTURE's spectrum (fitted to the picture's side limit); "
+    "writes the watermark picture MARK into PICTURE's spectrum (fitted to the picture's side limit); "
     "prints the new PICTURE_LXEW<n>.png",
     &Watermark};
 const Registration kViews{
     "views", "PICTURE DIR",
-    "write the four spectrum views of PICTURE into DIR as dtf0.png (blue), dtf1.png (green), dtf2.png (red) "
+    "writes the four spectrum views of PICTURE into DIR as dtf0.png (blue), dtf1.png (green), dtf2.png (red) "
     "and dtf3.png (all); refused when any of them exists there",
     &Views};
 const Registration kExportView{
     "export-view", "PICTURE 0|1|2|3",
-    "export one spectrum view (0 blue, 1 green, 2 red, 3 all) beside PICTURE as PICTURE_LX[B|G|R|RGB]<n>.png",
+    "exports one spectrum view (0 blue, 1 green, 2 red, 3 all) beside PICTURE as PICTURE_LX[B|G|R|RGB]<n>.png",
     &ExportViewCommand};
 const Registration kExpand{
     "expand", "TEMPLATE FILE [--n N]",
-    "expand a text template for FILE with counter N (default 1) and the current time",
+    "expands a text template for FILE with counter N (default 1) and the current time",
     &Expand};
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "watermark.h"
 
+#include "capacity.h"
 #include "core/data_folder.h"
 #include "core/engine.h"
 #include "core/output.h"
@@ -22,12 +23,6 @@ namespace {
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("lumivex", text);
-}
-
-// Side limit of a picture in pixels: trunc(min(W, H) * 0.7 / 2); 0 for an unreadable one.
-int SideLimit(const QSize& size)
-{
-    return int(std::min(size.width(), size.height()) * 0.7 / 2);
 }
 
 // "lead-in" + path, followed by the engine's reason in parentheses.
@@ -118,7 +113,7 @@ Expected<FittedWatermark> FitWatermark(const QString& chosen, const QString& pic
     const QSize pictureSize = PictureSize(picture);
     if (pictureSize.isEmpty())
         return Failure{FailKind::Unreadable, Tr("无法读取图片：") + picture};
-    const int limit = SideLimit(pictureSize);
+    const int limit = WatermarkSideLimitFor(pictureSize);
     if (limit < 1)
         return Failure{FailKind::TooLarge, Tr("图片太小，无法写入水印：") + picture};
 

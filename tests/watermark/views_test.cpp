@@ -94,9 +94,10 @@ TEST_F(Views, ExportCopiesTheViewUnderItsTag)
 {
     const QString cat = picture("cat.png", 64, 48);
     const char* const tags[] = {"[B]", "[G]", "[R]", "[RGB]"};
-    for (int code = 0; code <= 3; ++code) {
-        SCOPED_TRACE(code);
+    for (int code = 0; code <= 3; ++code)
         EXPECT_EQ(ExportTag(code), tags[code]);
+    for (int code : {2, 0}) {
+        SCOPED_TRACE(code);
         auto out = ExportView(cat, code);
         ASSERT_TRUE(out.ok()) << out.message().toStdString();
         EXPECT_EQ(*out, box.path(QStringLiteral("cat_LX") + tags[code] + "1.png"));

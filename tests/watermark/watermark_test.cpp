@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <array>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -48,11 +49,11 @@ protected:
         EXPECT_TRUE(out.ok()) << (out.ok() ? "" : out.message().toStdString());
         return out.ok() ? *out : QString();
     }
-    // A copy of view n of picture, safe from the next MakeViews.
-    QImage view(const QString& of, int n)
+    // The four views of a picture, loaded before the next MakeViews replaces them.
+    std::array<QImage, 4> views(const QString& of)
     {
         EXPECT_TRUE(MakeViews(of).ok());
-        return QImage(ViewPath(n));
+        return {QImage(ViewPath(0)), QImage(ViewPath(1)), QImage(ViewPath(2)), QImage(ViewPath(3))};
     }
 
     Sandbox box;
@@ -64,26 +65,31 @@ TEST_F(Watermarking, EveryChannelSubsetMarksExactlyItsPlanes)
     // 96 x 64 has optimal DFT sizes; the side limit is 22.
     const QString source = picture("src.png", 96, 64);
     const QString m = mark("mark.png", 20, 14);
+    // One channel at a time: that plane changes, the other two are the source's.
     QByteArray single[3];
-    single[0] = Plane(write(source, m, {true, false, false}), 0);
-    single[1] = Plane(write(source, m, {false, true, false}), 1);
-    single[2] = Plane(write(source, m, {false, false, true}), 2);
-
-    const Channels subsets[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, false},
-                                {true, false, true},  {false, true, true},  {true, true, true}};
+    const Channels singles[] = {{true, false, false}, {false, true, false}, {false, false, true}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const QString out = write(source, m, singles[k]);
+        ASSERT_FALSE(out.isEmpty());
+        for (int other = 0; other < 3; ++other) {
+            if (other == k)
+                EXPECT_NE(Plane(out, k), Plane(source, k));
+            else
+                EXPECT_EQ(Plane(out, other), Plane(source, other));
+        }
+        single[k] = Plane(out, k);
+    }
+    // Several channels equal the single-channel runs put together, all three included
+    // (one en_dtf_3 run).
+    const Channels subsets[] = {{true, true, false}, {true, false, true}, {false, true, true}, {true, true, true}};
     for (const Channels& c : subsets) {
         SCOPED_TRACE(::testing::Message() << "r" << c.red << " g" << c.green << " b" << c.blue);
         const QString out = write(source, m, c);
         ASSERT_FALSE(out.isEmpty());
         const bool on[3] = {c.red, c.green, c.blue};
-        for (int k = 0; k < 3; ++k) {
-            const QByteArray plane = Plane(out, k);
-            if (on[k])
-                EXPECT_EQ(plane, single[k]) << "plane " << k;
-            else
-                EXPECT_EQ(plane, Plane(source, k)) << "plane " << k;
-        }
-        EXPECT_NE(Plane(out, c.red ? 0 : c.green ? 1 : 2), Plane(source, c.red ? 0 : c.green ? 1 : 2));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(Plane(out, k), on[k] ? single[k] : Plane(source, k)) << "plane " << k;
     }
     EXPECT_TRUE(notes.messages.empty());
 }
@@ -95,8 +101,10 @@ TEST_F(Watermarking, RedOnlyMarkShowsOnlyInRedViews)
     const QString out = write(source, mark("mark.png", w, h), {true, false, false});
     ASSERT_FALSE(out.isEmpty());
 
-    const QImage red = view(out, 2), green = view(out, 1), blue = view(out, 0), all = view(out, 3);
-    const QImage sourceGreen = view(source, 1), sourceBlue = view(source, 0), sourceAll = view(source, 3);
+    const auto marked = views(out);
+    const auto plain = views(source);
+    const QImage &red = marked[2], &green = marked[1], &blue = marked[0], &all = marked[3];
+    const QImage &sourceGreen = plain[1], &sourceBlue = plain[0], &sourceAll = plain[3];
     EXPECT_LT(CornerDarkness(red, w, h, 0), 0.7);
     EXPECT_LT(CornerDarkness(all, w, h, 0), 0.7);
     // Unmarked channels are passed through unchanged, so their views are the source's.
@@ -144,7 +152,7 @@ TEST_F(Watermarking, GifMarkIsConvertedAndShowsInTheViews)
 
     const QString out = write(roomy, fitted->path, Channels{});
     ASSERT_FALSE(out.isEmpty());
-    const QImage all = view(out, 3);
+    const QImage all = views(out)[3];
     for (int channel : {0, 1, 2})
         EXPECT_LT(CornerDarkness(all, 40, 30, channel), 0.7) << "channel " << channel;
 
