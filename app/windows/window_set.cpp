@@ -30,6 +30,13 @@ namespace lumivex::windows {
 
 namespace {
 
+// The offscreen and minimal platforms (tests, grabs) have no window stacking or shapes.
+bool PlatformHasWindowSystem()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
+}
+
 // Shadow and edge strip: pictures with per-pixel alpha that take no part in the mouse.
 class DecorationWidget : public QWidget {
 public:
@@ -460,7 +467,7 @@ void WindowSet::openPictureDialog()
 
 void WindowSet::raiseToFront()
 {
-    if (!isVisible())
+    if (!isVisible() || !PlatformHasWindowSystem())
         return;
     if (isMinimized())
         showNormal();
@@ -688,6 +695,8 @@ void WindowSet::layoutPanel()
 void WindowSet::updateMask()
 {
     // The window takes the mouse only where something of the set is drawn.
+    if (!PlatformHasWindowSystem())
+        return;
     QRegion region(shadow_->geometry());
     if (panelHeight_ > 0)
         region += panel_->geometry().united(strip_->geometry());
@@ -743,6 +752,14 @@ void WindowSet::hoverCheck(QPointF globalPos, bool focused)
     } else {
         sendStartWindowAway();
     }
+}
+
+void WindowSet::setHoverTracking(bool on)
+{
+    if (on)
+        hoverTimer_.start();
+    else
+        hoverTimer_.stop();
 }
 
 void WindowSet::hoverTick()

@@ -97,6 +97,8 @@ public:
     // The hover rule for a mouse position on the screen and whether the main window has
     // the focus; the hover timer calls it every 200 ms with the real cursor.
     void hoverCheck(QPointF globalPos, bool focused);
+    // Turns the hover timer off (tests drive hoverCheck themselves) or on again.
+    void setHoverTracking(bool on);
 
     // --- state, for the application and its tests --------------------------------------
     AppModel& model() { return model_; }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Takes screenshots of the application's main views under a virtual X server, so anyone
+# can look at them: the start window, the encode page after loading a picture, and the
+# about page. Uses the application's test-only --screenshot switch (see app/windows/main.cpp).
+#
+#   bash scripts/screenshots.sh [build-dir] [output-dir]
+#
+# Defaults: build-dir "build", output-dir "<build-dir>/screenshots". Needs xvfb-run and
+# ImageMagick (scripts/setup.sh installs both) and a built lumivex.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+OUT=${2:-$BUILD/screenshots}
+APP=$BUILD/bin/lumivex
+if [ ! -x "$APP" ]; then
+  echo "no $APP: build the project first (cmake --build $BUILD)" >&2
+  exit 1
+fi
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
+
+# A photo-like sample picture (deterministic).
+SAMPLE="$OUT/sample.png"
+convert -seed 7 -size 1200x800 plasma:orange-steelblue -blur 0x3 "$SAMPLE"
+
+run() {
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$APP" --screenshot "$@"
+}
+run start "$OUT/start.png"
+run encode "$OUT/encode.png" --picture "$SAMPLE"
+run about "$OUT/about.png"
+echo "screenshots in $OUT: start.png encode.png about.png"

@@ -1,0 +1,465 @@
+// The window set under the offscreen platform: LoadPicture, the drop rules with the real
+// engine, the page switch and the start window. Animations tick every millisecond here,
+// so the page switches' fixed pauses leave every slide time to finish.
+
+#include "windows/window_set.h"
+
+#include "core/paths.h"
+#include "test_support.h"
+#include "workflows/capacity.h"
+#include "workflows/file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <vector>
+
+using namespace lumivex;
+using namespace lumivex::windows;
+using lumivex::testing::PhotoLike;
+using lumivex::testing::ReadAll;
+using lumivex::testing::Sandbox;
+using lumivex::testing::SavePicture;
+using lumivex::testing::WriteAll;
+
+namespace {
+
+class WindowSetTest : public ::testing::Test {
+protected:
+    // With fake detection: detect() answers with next and counts its calls.
+    void build(bool realDetection = true)
+    {
+        Operations operations = Operations::Real();
+        if (!realDetection) {
+            operations.detect = [this](const QString& picture, Notifier&) {
+                detected.push_back(picture);
+                return next;
+            };
+        }
+        operations.openFile = [this](const QString& path) {
+            opened.push_back(path);
+            return true;
+        };
+        set = std::make_unique<WindowSet>(model, operations, notifier);
+        set->setTickIntervals(1, 1);
+        set->setHoverTracking(false);
+        set->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(set.get()));
+    }
+
+    void settle() { ASSERT_TRUE(set->settle(10000)); }
+
+    QString picture(const QString& name, int w, int h)
+    {
+        return SavePicture(PhotoLike(w, h), sandbox.path(name));
+    }
+
+    Sandbox sandbox;
+    AppModel model;
+    RecordingNotifier notifier;
+    std::unique_ptr<WindowSet> set;
+    Detection next;
+    std::vector<QString> detected;
+    std::vector<QString> opened;
+};
+
+TEST_F(WindowSetTest, LoadsAWidePictureAndOpensTheEncodePage)
+{
+    build();
+    const QString path = picture(QStringLiteral("wide.png"), 1000, 500);
+    set->loadPicture(path);
+    settle();
+
+    EXPECT_EQ(model.currentPicture(), path);
+    EXPECT_TRUE(model.wheelEnabled());
+    EXPECT_FALSE(model.welcomeMode());
+    EXPECT_EQ(model.writeDepth(), 1);
+    EXPECT_EQ(set->mainArea()->pictureBox()->size(), QSize(750, 375));
+    EXPECT_TRUE(set->mainArea()->pictureBox()->stretched());
+    EXPECT_FALSE(set->mainArea()->pictureBox()->picture().isNull());
+    EXPECT_TRUE(set->mainArea()->zoomContainer()->isVisible());
+    EncodePage* encode = set->panel()->encodePage();
+    EXPECT_EQ(encode->summary(),
+              QStringLiteral("wide.png   1000x500   ") + FormatSize(QFileInfo(path).size()));
+    EXPECT_EQ(encode->depthLabel()->text(), QStringLiteral("写入最大 (深度:1)"));
+    EXPECT_EQ(encode->fileCapacityLabel()->text(), FormatSize(FileCapacityFor(QSize(1000, 500), 1)));
+    EXPECT_EQ(encode->textCapacityLabel()->text(), QStringLiteral("1000字"));
+    EXPECT_EQ(encode->markSideLabel()->text(), QStringLiteral("175 x 175 px"));
+
+    EXPECT_EQ(set->panel()->outerPage(), kOperationsPage);
+    EXPECT_EQ(set->panel()->innerPage(), kEncodePage);
+    EXPECT_EQ(set->panelHeight(), 235);
+    EXPECT_EQ(set->panel()->topSelection(), TopSelection::Encode);
+    EXPECT_TRUE(set->panel()->encodeButton()->isVisible());
+    EXPECT_TRUE(set->edgeStrip()->isVisible());
+    EXPECT_EQ(set->edgeStrip()->geometry().bottom() + 1, set->panel()->geometry().top());
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // The depth buttons change only the file figure, within 1..8.
+    for (int i = 0; i < 9; ++i)
+        encode->findChild<SkinButton*>(QStringLiteral("图形按钮15"))->click();
+    EXPECT_EQ(model.writeDepth(), 8);
+    EXPECT_EQ(encode->depthLabel()->text(), QStringLiteral("写入最大 (深度:8)"));
+    EXPECT_EQ(encode->fileCapacityLabel()->text(), FormatSize(FileCapacityFor(QSize(1000, 500), 8)));
+    EXPECT_EQ(encode->textCapacityLabel()->text(), QStringLiteral("1000字"));
+}
+
+TEST_F(WindowSetTest, SmallPictureSitsCentredAndDepthStaysForTheNextLoad)
+{
+    build(false);
+    model.setWriteDepth(5);
+    set->loadPicture(picture(QStringLiteral("tall.png"), 374, 600));
+    settle();
+    EXPECT_EQ(set->mainArea()->pictureBox()->size(), QSize(375, 375));
+    EXPECT_FALSE(set->mainArea()->pictureBox()->stretched());
+    EXPECT_EQ(set->mainArea()->pictureBox()->picture().size(), QSize(374, 600));
+    EXPECT_EQ(model.writeDepth(), 5);
+    EXPECT_EQ(set->panel()->encodePage()->depthLabel()->text(), QStringLiteral("写入最大 (深度:5)"));
+}
+
+TEST_F(WindowSetTest, EmptyFileBecomesCurrentButShowsNothing)
+{
+    build(false);
+    const QString path = sandbox.path(QStringLiteral("empty.png"));
+    ASSERT_TRUE(WriteAll(path, QByteArray()));
+    set->loadPicture(path);
+    settle();
+    EXPECT_EQ(model.currentPicture(), path);
+    EXPECT_TRUE(model.welcomeMode());
+    EXPECT_TRUE(model.wheelEnabled());
+    EXPECT_TRUE(detected.empty());
+    EXPECT_FALSE(set->mainArea()->zoomContainer()->isVisible());
+    EXPECT_EQ(set->panelHeight(), 0);
+    EXPECT_TRUE(set->panel()->encodePage()->summary().isEmpty());
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // A missing file behaves the same.
+    set->loadPicture(sandbox.path(QStringLiteral("missing.png")));
+    settle();
+    EXPECT_EQ(model.currentPicture(), sandbox.path(QStringLiteral("missing.png")));
+    EXPECT_TRUE(detected.empty());
+}
+
+TEST_F(WindowSetTest, NonPictureShowsZeroSizeAndStillRunsTheDetection)
+{
+    build(false);
+    const QString path = sandbox.path(QStringLiteral("fake.png"));
+    ASSERT_TRUE(WriteAll(path, QByteArray("this is not a picture at all")));
+    set->loadPicture(path);
+    settle();
+    EXPECT_EQ(detected, std::vector<QString>{path});
+    EXPECT_EQ(set->mainArea()->pictureBox()->size(), QSize(375, 375));
+    EXPECT_TRUE(set->mainArea()->pictureBox()->picture().isNull());
+    EXPECT_EQ(set->panel()->encodePage()->summary(), QStringLiteral("fake.png   0x0   0.03KB"));
+    EXPECT_EQ(set->panel()->encodePage()->textCapacityLabel()->text(), QStringLiteral("0字"));
+    EXPECT_EQ(set->panel()->innerPage(), kEncodePage);
+    EXPECT_EQ(set->panelHeight(), 235);
+}
+
+TEST_F(WindowSetTest, DetectionResultsOpenTheirPages)
+{
+    build(false);
+    const QString path = picture(QStringLiteral("p.png"), 120, 90);
+
+    next.kind = Detection::Kind::Text;
+    next.text = QStringLiteral("藏在图里的字 abc");
+    set->loadPicture(path);
+    settle();
+    EXPECT_EQ(set->panel()->innerPage(), kFoundTextPage);
+    EXPECT_EQ(set->panelHeight(), 260);
+    EXPECT_EQ(set->panel()->foundTextPage()->text(), next.text);
+    EXPECT_EQ(set->panel()->topSelection(), TopSelection::Decode);
+    EXPECT_TRUE(set->panel()->decodeButton()->isVisible());
+
+    next.kind = Detection::Kind::File;
+    next.file = FilePackage{QByteArray("hello"), QStringLiteral("笔记.txt")};
+    set->loadPicture(path);
+    settle();
+    EXPECT_EQ(set->panel()->innerPage(), kFoundFilePage);
+    EXPECT_EQ(set->panelHeight(), 190);
+    EXPECT_EQ(set->panel()->foundFilePage()->name(), QStringLiteral("笔记.txt"));
+    EXPECT_EQ(ReadAll(model.foundFilePath()), QByteArray("hello"));
+    EXPECT_EQ(set->panel()->foundFilePage()->findChild<QLabel*>(QStringLiteral("标签18"))->text(),
+              QStringLiteral(".TXT"));
+
+    // The decode button with nothing found: the spectrum view page with its note.
+    next = Detection();
+    set->panel()->decodeButton()->click();
+    settle();
+    EXPECT_EQ(set->panel()->innerPage(), kSpectrumPage);
+    EXPECT_EQ(set->panelHeight(), 250);
+    EXPECT_TRUE(set->panel()->spectrumPage()->noteVisible());
+    EXPECT_EQ(set->panel()->topSelection(), TopSelection::Decode);
+}
+
+TEST_F(WindowSetTest, PageSwitchClosesWaitsSwitchesAndOpens)
+{
+    build(false);
+    std::vector<std::pair<int, int>> switches;
+    QObject::connect(set.get(), &WindowSet::pageSwitched,
+                     [&](int page, int height) { switches.emplace_back(page, height); });
+
+    // From closed: the page just opens.
+    set->openPage(kWriteTextPage, PageHeight(kWriteTextPage), 2);
+    settle();
+    EXPECT_EQ(set->panelHeight(), 210);
+    // From another page: the panel closes first, the page changes at height 0, and it
+    // opens again to the new height.
+    set->showTooLarge(QStringLiteral("a.bin的大小:5KB 大于本张图片最大可容纳空间:1KB"));
+    settle();
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_EQ(switches[0], std::make_pair(int(kWriteTextPage), 0));
+    EXPECT_EQ(switches[1], std::make_pair(int(kTooLargePage), 0));
+    EXPECT_EQ(set->panelHeight(), 180);
+    EXPECT_EQ(set->panel()->tooLargePage()->text(), QStringLiteral("a.bin的大小:5KB 大于本张图片最大可容纳空间:1KB"));
+
+    // Back buttons return to the encode page with the encode button pressed.
+    set->panel()->tooLargePage()->backButton()->click();
+    settle();
+    EXPECT_EQ(set->panel()->innerPage(), kEncodePage);
+    EXPECT_EQ(set->panelHeight(), 235);
+    EXPECT_EQ(set->panel()->topSelection(), TopSelection::Encode);
+}
+
+TEST_F(WindowSetTest, TopButtonsShowOnlyOnTheirPages)
+{
+    build(false);
+    for (int page = 0; page < kInnerPageCount; ++page) {
+        set->panel()->setInnerPage(page);
+        const bool expected = page == kEncodePage || page == kFoundTextPage || page == kSpectrumPage ||
+                              page == kFoundFilePage;
+        EXPECT_EQ(!set->panel()->encodeButton()->isHidden(), expected) << page;
+        EXPECT_EQ(!set->panel()->decodeButton()->isHidden(), expected) << page;
+    }
+}
+
+TEST_F(WindowSetTest, HelpOpensTheAboutPageWhichBouncesTo447)
+{
+    build(false);
+    set->openHelp();
+    settle();
+    EXPECT_EQ(set->panel()->outerPage(), kAboutPage);
+    EXPECT_EQ(set->panelHeight(), 447);
+    EXPECT_TRUE(model.wheelEnabled());
+    EXPECT_FALSE(model.welcomeMode());
+    EXPECT_EQ(set->panel()->geometry(), QRect(WindowSet::kMainLeft + 1, WindowSet::kMainTop + 485 - 447, 484, 447));
+
+    // Wheel notches away from the user close the about page.
+    for (int i = 0; i < 20; ++i)
+        set->wheelNotches(1);
+    settle();
+    EXPECT_EQ(set->panelHeight(), 0);
+}
+
+TEST_F(WindowSetTest, WheelMovesThePanelOnlyOnceEnabled)
+{
+    build(false);
+    set->wheelNotches(-2);
+    settle();
+    EXPECT_EQ(set->panelHeight(), 0);
+    model.setWheelEnabled(true);
+    set->wheelNotches(-2);
+    settle();
+    EXPECT_EQ(set->panelHeight(), 60);
+}
+
+TEST_F(WindowSetTest, HoverBringsTheStartWindowInWelcomeModeOnly)
+{
+    build(false);
+    const QRect main = set->mainRectOnScreen();
+    set->hoverCheck(main.center(), false);  // no focus: nothing
+    settle();
+    EXPECT_EQ(set->startState().height, 0);
+
+    set->hoverCheck(main.center(), true);
+    settle();
+    EXPECT_EQ(set->startState().height, 110);
+    EXPECT_EQ(set->startState().opacity, 200);
+    EXPECT_TRUE(set->startWindow()->isVisible());
+    EXPECT_EQ(set->startWindow()->geometry().bottom() + 1, WindowSet::kMainTop + 485 - 55);
+
+    set->hoverCheck(main.topLeft() + QPoint(44, 200), true);  // the outer band
+    settle();
+    EXPECT_EQ(set->startState().height, 0);
+    EXPECT_EQ(set->startState().opacity, 0);
+    EXPECT_FALSE(set->startWindow()->isVisible());
+
+    // After a load the hover no longer brings it; a left click on the picture does.
+    set->loadPicture(picture(QStringLiteral("h.png"), 400, 400));
+    settle();
+    set->hoverCheck(main.center(), true);
+    settle();
+    EXPECT_EQ(set->startState().height, 0);
+    QTest::mouseClick(set->mainArea()->pictureBox(), Qt::LeftButton, {}, QPoint(100, 100));
+    settle();
+    EXPECT_EQ(set->startState().height, 110);
+}
+
+TEST_F(WindowSetTest, DoubleClickOpensTheCurrentPictureOnceThereIsOne)
+{
+    build(false);
+    // Before any load the picture box is hidden: a double click reaches the loading box.
+    QTest::mouseDClick(set->mainArea()->loadingBox(), Qt::LeftButton, {}, QPoint(150, 150));
+    EXPECT_TRUE(opened.empty());
+    const QString path = picture(QStringLiteral("d.png"), 400, 400);
+    set->loadPicture(path);
+    settle();
+    QTest::mouseDClick(set->mainArea()->pictureBox(), Qt::LeftButton, {}, QPoint(150, 150));
+    EXPECT_EQ(opened, std::vector<QString>{path});
+}
+
+TEST_F(WindowSetTest, ClipboardPictureBecomesCpBmpAndIsOverwritten)
+{
+    build(false);
+    QImage first(40, 30, QImage::Format_RGB32);
+    first.fill(QColor(250, 0, 0));
+    QGuiApplication::clipboard()->setImage(first);
+    set->takeClipboardOrScreen(Qt::LeftButton);
+    settle();
+    const QString cp = sandbox.data().temp(QStringLiteral("cp.bmp"));
+    EXPECT_EQ(model.currentPicture(), cp);
+    EXPECT_EQ(QImage(cp).pixelColor(5, 5), QColor(250, 0, 0));
+    EXPECT_EQ(set->panel()->encodePage()->summary().left(17), QStringLiteral("cp.bmp   40x30   "));
+
+    QImage second(50, 20, QImage::Format_RGB32);
+    second.fill(QColor(0, 0, 250));
+    QGuiApplication::clipboard()->setImage(second);
+    set->takeClipboardOrScreen(Qt::LeftButton);
+    settle();
+    EXPECT_EQ(QImage(cp).size(), QSize(50, 20));
+    EXPECT_EQ(QImage(cp).pixelColor(5, 5), QColor(0, 0, 250));
+
+    // A clipboard without a picture does nothing.
+    QGuiApplication::clipboard()->setText(QStringLiteral("just text"));
+    detected.clear();
+    set->takeClipboardOrScreen(Qt::LeftButton);
+    EXPECT_TRUE(detected.empty());
+}
+
+TEST_F(WindowSetTest, DropOfTwoFilesWritesTheFileAndItIsFoundAgain)
+{
+    build();  // real engine for the write and the detection
+    const QString carrier = picture(QStringLiteral("carrier.png"), 160, 120);
+    const QString note = sandbox.path(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(WriteAll(note, QByteArray("hidden by a drop\n")));
+
+    set->dropFiles({note, carrier});
+    settle();
+    EXPECT_EQ(model.currentPicture(), carrier);
+    ASSERT_EQ(set->panel()->innerPage(), kWriteResultPage) << (notifier.messages.empty() ? std::string()
+                                                                   : notifier.messages[0].text.toStdString());
+    EXPECT_EQ(set->panelHeight(), 205);
+    const QString output = set->panel()->writeResultPage()->output();
+    EXPECT_EQ(QFileInfo(output).fileName(), QStringLiteral("carrier_LXfile1.png"));
+    EXPECT_TRUE(QFileInfo::exists(output));
+
+    // "载入" on the result page loads the output, whose detection finds the file.
+    set->panel()->writeResultPage()->findChild<LinkLabel*>(QStringLiteral("超级链接框9"))->clicked(Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model.currentPicture(), output);
+    EXPECT_EQ(set->panel()->innerPage(), kFoundFilePage);
+    EXPECT_EQ(set->panel()->foundFilePage()->name(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(ReadAll(model.foundFilePath()), QByteArray("hidden by a drop\n"));
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(WindowSetTest, DropOfAFileTooLargeShowsTheTooLargePage)
+{
+    build(false);
+    const QString carrier = picture(QStringLiteral("tiny.png"), 20, 20);
+    const QString big = sandbox.path(QStringLiteral("big.bin"));
+    ASSERT_TRUE(WriteAll(big, QByteArray(5000, 'x')));
+    set->dropFiles({carrier, big});
+    settle();
+    EXPECT_EQ(set->panel()->innerPage(), kTooLargePage);
+    EXPECT_EQ(set->panelHeight(), 180);
+    EXPECT_EQ(set->panel()->tooLargePage()->text(), TooLargeText(big, 5000 + 7, FileCapacityFor(QSize(20, 20), 1)));
+    EXPECT_FALSE(QFileInfo::exists(sandbox.path(QStringLiteral("tiny_LXfile1.png"))));
+}
+
+TEST_F(WindowSetTest, DropsThatChangeNothing)
+{
+    build(false);
+    const QString a = sandbox.path(QStringLiteral("a.txt"));
+    const QString b = sandbox.path(QStringLiteral("b.txt"));
+    WriteAll(a, "a");
+    WriteAll(b, "b");
+    set->dropFiles({a, b});
+    set->dropFiles({a, b, picture(QStringLiteral("c.png"), 50, 50)});
+    settle();
+    EXPECT_TRUE(model.currentPicture().isEmpty());
+    EXPECT_TRUE(detected.empty());
+    EXPECT_EQ(set->panelHeight(), 0);
+}
+
+TEST_F(WindowSetTest, StripScrollsAndComesBack)
+{
+    build(false);
+    EncodePage* encode = set->panel()->encodePage();
+    EXPECT_EQ(encode->stripLeft(), -1);
+    EXPECT_FALSE(encode->navRight()->isHidden());
+    EXPECT_TRUE(encode->navLeft()->isHidden());
+    encode->navRight()->click();
+    EXPECT_TRUE(encode->navRight()->isHidden());
+    EXPECT_FALSE(encode->navLeft()->isHidden());
+    settle();
+    EXPECT_EQ(encode->stripLeft(), -446);
+    encode->navLeft()->click();
+    settle();
+    EXPECT_EQ(encode->stripLeft(), -1);
+}
+
+TEST(BusyFeedback, LongEngineRunKeepsTheWindowLiveAndShowsTheIndicator)
+{
+    AppModel model;
+    QWidget window;
+    auto* indicator = new BusyIndicator(&window);
+    window.show();
+    BusyFeedback feedback(model, indicator);
+    bool indicatorSeen = false;
+    bool cursorSeen = false;
+    int ticks = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++ticks;  // timers keep running during the wait
+        indicatorSeen = indicatorSeen || indicator->isVisible();
+        cursorSeen = cursorSeen || QGuiApplication::overrideCursor() != nullptr;
+    });
+    probe.start(20);
+    QProcess process;
+    process.start(QStringLiteral("sleep"), {QStringLiteral("0.8")});
+    ASSERT_TRUE(process.waitForStarted());
+    feedback.waitForEngine(process);
+    EXPECT_EQ(process.state(), QProcess::NotRunning);
+    EXPECT_GT(ticks, 10);
+    EXPECT_TRUE(indicatorSeen);
+    EXPECT_TRUE(cursorSeen);
+    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_GE(feedback.engineMs(), 700);
+}
+
+TEST(BusyFeedback, ShortRunsShowNoIndicator)
+{
+    AppModel model;
+    QWidget window;
+    auto* indicator = new BusyIndicator(&window);
+    window.show();
+    BusyFeedback feedback(model, indicator);
+    bool indicatorSeen = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { indicatorSeen = indicatorSeen || indicator->isVisible(); });
+    probe.start(10);
+    QProcess process;
+    process.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+    ASSERT_TRUE(process.waitForStarted());
+    feedback.waitForEngine(process);
+    EXPECT_FALSE(indicatorSeen);
+}
+
+}  // namespace
