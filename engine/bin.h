@@ -65,7 +65,7 @@ void ExtractStream(const std::uint8_t* samples, std::uint64_t count, int depth, 
 void EmbedDepth1(cv::Mat& picture, PayloadStream& payload);
 
 // The depth en_bin_A chooses for the ratio r = payload bytes / one-bit capacity in bytes:
-// r rounded up (a fraction below 1e-6 counts as none), held within 2..8; 0 and no number give 8.
+// r rounded up (its fraction tested at a scale of 10^6), held within 2..8; 0 and no number give 8.
 int ChooseDepth(double ratio);
 
 // The depth mark for first blue sample v and depth d: the last decimal digit becomes d - 2,

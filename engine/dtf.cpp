@@ -74,9 +74,10 @@ cv::Mat ForwardSpectrum(const cv::Mat& plane) {
   cv::Mat real = cv::Mat::zeros(PaddedSize(plane.size()), CV_32F);
   cv::Mat area = real(cv::Rect(0, 0, plane.cols, plane.rows));
   plane.convertTo(area, CV_32F);
-  // The rows below the plane are zero, which the row pass of the transform can skip.
+  // The rows below the plane are zero, which the row pass of the transform can skip
+  // (the transform refuses that hint for a single column).
   cv::Mat F;
-  cv::dft(real, F, cv::DFT_COMPLEX_OUTPUT, plane.rows);
+  cv::dft(real, F, cv::DFT_COMPLEX_OUTPUT, real.cols > 1 ? plane.rows : 0);
   return F;
 }
 
@@ -165,7 +166,7 @@ cv::Mat InverseRealPart(cv::Mat& F, int rows, cv::Size mark) {
     }
   }
   cv::Mat G;
-  cv::dft(F, G, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT, rows);
+  cv::dft(F, G, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT, F.cols > 1 ? rows : 0);
   return G;
 }
 

@@ -1,0 +1,238 @@
+// Bad pictures and outputs: every failure is one stderr line, a non-zero status and no
+// output file; nothing crashes or hangs.
+#include "engine_test_util.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <filesystem>
+
+namespace murk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Encode(const char* extension, const cv::Mat& picture) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(cv::imencode(extension, picture, bytes));
+  return bytes;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t n) {
+  std::uint32_t crc = 0xffffffffu;
+  for (std::size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void PutBe32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// A real PNG whose header declares width x height (checksum fixed, pixel data unchanged).
+std::vector<std::uint8_t> PngDeclaring(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> png = Encode(".png", PhotoLike(4, 4, 1));
+  PutBe32(png, 16, width);
+  PutBe32(png, 20, height);
+  PutBe32(png, 29, Crc32(&png[12], 17));
+  return png;
+}
+
+// A real JPEG whose frame header declares width x height.
+std::vector<std::uint8_t> JpegDeclaring(std::uint16_t width, std::uint16_t height) {
+  std::vector<std::uint8_t> jpeg = Encode(".jpg", PhotoLike(8, 8, 1));
+  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xff && jpeg[i + 1] == 0xc0) {
+      jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<std::uint8_t>(height);
+      jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<std::uint8_t>(width);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+std::vector<std::uint8_t> BmpHeaderDeclaring(std::int32_t width, std::int32_t height) {
+  std::vector<std::uint8_t> bmp(54, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  auto put = [&bmp](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put(2, 54);
+  put(10, 54);
+  put(14, 40);
+  put(18, static_cast<std::uint32_t>(width));
+  put(22, static_cast<std::uint32_t>(height));
+  bmp[26] = 1;
+  bmp[28] = 24;
+  return bmp;
+}
+
+std::vector<std::uint8_t> Half(std::vector<std::uint8_t> bytes) {
+  bytes.resize(bytes.size() / 2);
+  return bytes;
+}
+
+struct BadPicture {
+  const char* name;
+  const char* problem;  // a word the stderr line holds
+};
+
+class BadPictureTest : public EngineTest, public ::testing::WithParamInterface<BadPicture> {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    const cv::Mat photo = PhotoLike(64, 64, 2);
+    WriteBytes(Path("empty.png"), {});
+    const std::string text = "this is not a picture\n";
+    WriteBytes(Path("text.png"), std::vector<std::uint8_t>(text.begin(), text.end()));
+    WriteBytes(Path("tiny.gif"), TinyGif());
+    WriteBytes(Path("cut.png"), Half(Encode(".png", photo)));
+    WriteBytes(Path("cut.jpg"), Half(Encode(".jpg", photo)));
+    WriteBytes(Path("huge.png"), PngDeclaring(100000, 100000));
+    WriteBytes(Path("huge.jpg"), JpegDeclaring(60000, 60000));
+    WriteBytes(Path("huge.bmp"), BmpHeaderDeclaring(100000, -100000));
+    WriteBytes(Path("zero.png"), PngDeclaring(0, 5));
+    fs::create_directory(Path("folder.png"));
+    Save(Path("good.png"), photo);
+  }
+};
+
+TEST_P(BadPictureTest, FailsCleanlyAsPictureAndAsInfoPicture) {
+  const std::string bad = Path(GetParam().name);
+  const EngineRun as_picture = RunEngine({"de_bin", bad, Path("out.bin")}, nullptr, 30);
+  ExpectFailure(as_picture, bad, Path("out.bin"));
+  EXPECT_NE(as_picture.err.find(GetParam().problem), std::string::npos) << as_picture.err;
+  const EngineRun as_info = RunEngine({"en_mig", Path("good.png"), bad, Path("out.png"), "0"}, nullptr, 30);
+  ExpectFailure(as_info, bad, Path("out.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadPictureTest,
+    ::testing::Values(BadPicture{"missing.png", "not found"}, BadPicture{"empty.png", "empty"},
+                      BadPicture{"text.png", "not a readable picture"}, BadPicture{"tiny.gif", "GIF"},
+                      BadPicture{"cut.png", "damaged"}, BadPicture{"cut.jpg", "truncated"},
+                      BadPicture{"huge.png", "100000x100000"}, BadPicture{"huge.jpg", "60000x60000"},
+                      BadPicture{"huge.bmp", "100000x100000"}, BadPicture{"zero.png", "0x5"},
+                      BadPicture{"folder.png", "folder"}),
+    [](const ::testing::TestParamInfo<BadPicture>& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (c == '.') c = '_';
+      }
+      return name;
+    });
+
+class EveryVerbOnABadPicture : public EngineTest, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+// Each verb's read path, on a truncated PNG as its (first) picture.
+TEST_P(EveryVerbOnABadPicture, FailsWithoutOutput) {
+  const cv::Mat photo = PhotoLike(32, 32, 3);
+  WriteBytes(Path("cut.png"), Half(Encode(".png", photo)));
+  Save(Path("mark.png"), PhotoLike(4, 4, 4));
+  WriteBytes(Path("p.bin"), RandomBytes(10, 1));
+  std::vector<std::string> args = GetParam();
+  for (std::string& a : args) {
+    if (a.rfind("@", 0) == 0) a = Path(a.substr(1));
+  }
+  ExpectFailure(RunEngine(args, nullptr, 30), Path("cut.png"), Path("out"));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"cut.png", "mark.png", "p.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verbs, EveryVerbOnABadPicture,
+    ::testing::Values(std::vector<std::string>{"en_mig", "@cut.png", "@mark.png", "@out", "0"},
+                      std::vector<std::string>{"de_mig", "@cut.png", "@out", "0"},
+                      std::vector<std::string>{"read_mig", "@cut.png", "0"},
+                      std::vector<std::string>{"en_bin", "@cut.png", "@p.bin", "@out"},
+                      std::vector<std::string>{"de_bin", "@cut.png", "@out"},
+                      std::vector<std::string>{"en_bin_A", "@cut.png", "@p.bin", "@out"},
+                      std::vector<std::string>{"de_bin_A", "@cut.png", "@out"},
+                      std::vector<std::string>{"read_dtf", "@cut.png", "0"},
+                      std::vector<std::string>{"read_dtf_3", "@cut.png"},
+                      std::vector<std::string>{"en_dtf", "@cut.png", "@mark.png", "@out", "0"},
+                      std::vector<std::string>{"de_dtf", "@cut.png", "@out", "0"},
+                      std::vector<std::string>{"en_dtf_3", "@cut.png", "@mark.png", "@out"},
+                      std::vector<std::string>{"de_dtf_3", "@cut.png", "@out"},
+                      std::vector<std::string>{"resize", "@cut.png", "@out", "4", "4"}));
+
+struct OnePixelCase {
+  std::vector<std::string> args;
+  bool succeeds;
+};
+class OnePixel : public EngineTest, public ::testing::WithParamInterface<OnePixelCase> {};
+
+// A 1 x 1 picture works wherever its bit layout allows and fails cleanly elsewhere.
+TEST_P(OnePixel, WorksOrFailsCleanly) {
+  Save(Path("one.png"), cv::Mat(1, 1, CV_8UC3, cv::Scalar(10, 20, 30)));
+  Save(Path("two.png"), cv::Mat(2, 2, CV_8UC3, cv::Scalar(10, 20, 30)));
+  WriteBytes(Path("p.bin"), RandomBytes(3, 1));
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& a : args) {
+    if (a.rfind("@", 0) == 0) a = Path(a.substr(1));
+  }
+  const EngineRun run = RunEngine(args, nullptr, 30);
+  if (GetParam().succeeds) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(Exists(Path("out.png")));
+  } else {
+    ExpectFailure(run, std::string(), Path("out.png"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verbs, OnePixel,
+    ::testing::Values(OnePixelCase{{"en_bin", "@one.png", "@p.bin", "@out.png"}, true},
+                      OnePixelCase{{"en_bin_A", "@one.png", "@p.bin", "@out.png"}, true},
+                      OnePixelCase{{"de_bin", "@one.png", "@out.png"}, true},
+                      OnePixelCase{{"en_mig", "@one.png", "@one.png", "@out.png", "0"}, true},
+                      OnePixelCase{{"en_mig", "@one.png", "@two.png", "@out.png", "0"}, false},
+                      OnePixelCase{{"de_mig", "@one.png", "@out.png", "2"}, true},
+                      OnePixelCase{{"en_dtf", "@one.png", "@missing.png", "@out.png", "0"}, true},
+                      OnePixelCase{{"en_dtf", "@one.png", "@one.png", "@out.png", "0"}, false},
+                      OnePixelCase{{"en_dtf_3", "@one.png", "@missing.png", "@out.png"}, true},
+                      OnePixelCase{{"en_dtf_3", "@one.png", "@two.png", "@out.png"}, false},
+                      OnePixelCase{{"de_dtf", "@one.png", "@out.png", "1"}, true},
+                      OnePixelCase{{"de_dtf_3", "@one.png", "@out.png"}, true},
+                      OnePixelCase{{"resize", "@one.png", "@out.png", "3", "2"}, true}));
+
+TEST_F(EngineTest, OutputThatCannotBeWrittenFails) {
+  Save(Path("in.png"), PhotoLike(8, 8, 5));
+  ExpectFailure(RunEngine({"de_mig", Path("in.png"), Path("no/such/dir/out.png"), "0"}), Path("no/such/dir/out.png"),
+                Path("no/such/dir/out.png"));
+  ExpectFailure(RunEngine({"de_bin", Path("in.png"), Path("no/such/dir/out.bin")}), Path("no/such/dir/out.bin"),
+                Path("no/such/dir/out.bin"));
+  ExpectFailure(RunEngine({"de_mig", Path("in.png"), Path("out.unknown"), "0"}), Path("out.unknown"),
+                Path("out.unknown"));
+  ExpectFailure(RunEngine({"de_mig", Path("in.png"), Path("noextension"), "0"}), Path("noextension"),
+                Path("noextension"));
+  EXPECT_EQ(Files(), std::vector<std::string>{"in.png"});
+}
+
+TEST_F(EngineTest, CompleteJpegIsRead) {
+  WriteBytes(Path("in.jpg"), Encode(".jpg", PhotoLike(16, 16, 6)));
+  const EngineRun run = RunEngine({"de_mig", Path("in.jpg"), Path("out.png"), "0"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Load(Path("out.png")).size(), cv::Size(16, 16));
+}
+
+// Without a display the window verbs say so instead of letting the window toolkit abort.
+TEST_F(EngineTest, WindowVerbsWithoutDisplayFailCleanly) {
+  Save(Path("in.png"), PhotoLike(8, 8, 7));
+  const std::vector<std::string> env{"PATH=/usr/bin:/bin"};
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"read_mig", Path("in.png"), "0"},
+                                               std::vector<std::string>{"read_dtf", Path("in.png"), "0"},
+                                               std::vector<std::string>{"read_dtf_3", Path("in.png")}}) {
+    const EngineRun run = RunEngine(args, &env, 30);
+    ExpectFailure(run, Path("in.png"), Path("out.png"));
+    EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace murk::testing
