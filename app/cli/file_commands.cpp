@@ -1,8 +1,10 @@
-// Commands for files hidden in pictures: capacity, write-file, detect.
+// Commands for files hidden in pictures: capacity, write-file, and detect (a text first,
+// then a file).
 
 #include "cli.h"
 
 #include "workflows/capacity.h"
+#include "workflows/detect.h"
 #include "workflows/file_search.h"
 #include "workflows/file_write.h"
 
@@ -86,20 +88,6 @@ int WriteFileCommand(const QStringList& words)
     return kOk;
 }
 
-// What a picture hides, as the detect command reports it. Only a file is looked for
-// here; a text reader slots in ahead of the file search.
-struct Found {
-    FilePackage file;
-};
-
-Expected<Found> FindHidden(const QString& picture, Notifier& notifier)
-{
-    auto file = SearchFilePackage(picture, notifier);
-    if (!file)
-        return file.failure();
-    return Found{*file};
-}
-
 int Detect(const QStringList& words)
 {
     QStringList args = words;
@@ -113,16 +101,21 @@ int Detect(const QStringList& words)
         return kFailed;
     }
     StderrNotifier notifier;
-    const auto found = FindHidden(args.first(), notifier);
+    const auto found = SearchHidden(args.first(), notifier);
     if (!found) {
         Err() << found.message() << Qt::endl;
         return ExitFor(found.failure());
     }
-    const FilePackage& file = found->file;
-    if (!file.found()) {
+    if (found->kind == Detection::Kind::Nothing) {
         Out() << "nothing found" << Qt::endl;
         return kOk;
     }
+    if (found->kind == Detection::Kind::Text) {
+        // A text is shown, never extracted.
+        Out() << "text: " << found->text << Qt::endl;
+        return kOk;
+    }
+    const FilePackage& file = found->file;
     Out() << "file: " << file.name << " (" << file.content.size() << " bytes)" << Qt::endl;
     if (extract) {
         const auto path = ExtractFoundFileTo(file, target);
@@ -144,8 +137,8 @@ const Registration writeFileCommand{"write-file", "PICTURE FILE [--depth D]",
                                     "depth 1 (default) writes one bit per sample, 2..8 lets the engine choose up to D",
                                     &WriteFileCommand};
 const Registration detectCommand{"detect", "PICTURE [--extract-to DIR]",
-                                 "reports the file hidden in PICTURE (name and size) or that nothing was found; "
-                                 "--extract-to writes the file into DIR, never replacing a file",
+                                 "reports what PICTURE hides: a text (printed), else a file (name and size), or that "
+                                 "nothing was found; --extract-to writes a found file into DIR, never replacing a file",
                                  &Detect};
 
 }  // namespace
