@@ -1,0 +1,120 @@
+// Commands for texts hidden in pictures: write-text and read-text.
+
+#include "cli.h"
+
+#include "qrtext/text_read.h"
+#include "qrtext/text_symbol.h"
+#include "qrtext/text_write.h"
+
+#include "core/picture_info.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace lumivex::cli {
+
+namespace {
+
+int ExitForText(const Failure& failure)
+{
+    return failure.kind == FailKind::NotWritable || failure.kind == FailKind::NamesExhausted ? kRefused : kFailed;
+}
+
+// The text of a file given with --text-file: UTF-8, taken exactly (a final line break
+// included); a leading byte-order mark is not part of the text.
+bool ReadTextFile(const QString& path, QString* text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Err() << "无法读取文件：" << path << Qt::endl;
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    *text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        Err() << "lumivex-cli: not UTF-8 text: " << path << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// Why a text does not fit, in the user's terms.
+QString NotWritableReason(const QString& text, QSize picture)
+{
+    const Expected<TextSymbol> symbol = TextSymbol::Build(text);
+    if (!symbol)
+        return symbol.message();
+    return QStringLiteral("二维码边长 %1 px，超过本张图片 (%2 x %3) 可容纳的 %4 px")
+        .arg(symbol->side())
+        .arg(picture.width())
+        .arg(picture.height())
+        .arg(TextSymbolLimitFor(picture));
+}
+
+int WriteTextCommand(const QStringList& words)
+{
+    QStringList args = words;
+    QString textFile;
+    bool bad = false;
+    const bool fromFile = TakeOption(args, QStringLiteral("--text-file"), &textFile, &bad);
+    if (bad || args.size() != (fromFile ? 1 : 2))
+        return UsageError(QStringLiteral("write-text"));
+    const QString picture = args.at(0);
+    QString text;
+    if (fromFile) {
+        if (!ReadTextFile(textFile, &text))
+            return kFailed;
+    } else {
+        text = args.at(1);
+    }
+    const QSize size = PictureSize(picture);
+    if (size.isEmpty()) {
+        Err() << "无法读取图片：" << picture << Qt::endl;
+        return kFailed;
+    }
+    if (!TextFitsSize(size, text)) {
+        Err() << "不可写入：" << NotWritableReason(text, size) << Qt::endl;
+        return kRefused;
+    }
+    const Expected<QString> written = WriteText(picture, text);
+    if (!written) {
+        Err() << written.message() << Qt::endl;
+        return ExitForText(written.failure());
+    }
+    Out() << *written << Qt::endl;
+    return kOk;
+}
+
+int ReadTextCommand(const QStringList& words)
+{
+    if (words.size() != 1)
+        return UsageError(QStringLiteral("read-text"));
+    const Expected<QString> text = ReadHiddenText(words.first());
+    if (!text) {
+        Err() << text.message() << Qt::endl;
+        return kFailed;
+    }
+    if (text->isEmpty()) {
+        Err() << "no text found" << Qt::endl;
+        return kOk;
+    }
+    Out() << *text << Qt::endl;
+    return kOk;
+}
+
+const Registration writeTextCommand{
+    "write-text", "PICTURE (TEXT | --text-file FILE)",
+    "hides TEXT (or the UTF-8 text of FILE) in PICTURE as a QR code and prints the new picture's path; "
+    "a text whose symbol does not fit the picture is refused (status 2)",
+    &WriteTextCommand};
+const Registration readTextCommand{"read-text", "PICTURE",
+                                   "prints the text hidden in PICTURE; nothing (and \"no text found\" on stderr) "
+                                   "when there is none",
+                                   &ReadTextCommand};
+
+}  // namespace
+
+}  // namespace lumivex::cli
