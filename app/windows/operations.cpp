@@ -8,21 +8,6 @@
 
 namespace lumivex::windows {
 
-#ifndef LUMIVEX_WINDOWS_HAVE_DETECT
-namespace {
-Detection DetectHidden(const QString& picture, Notifier& notifier)
-{
-    Detection detection;
-    const Expected<FilePackage> found = SearchFilePackage(picture, notifier);
-    if (found.ok() && !found->content.isEmpty()) {
-        detection.kind = Detection::Kind::File;
-        detection.file = found.value();
-    }
-    return detection;
-}
-}  // namespace
-#endif
-
 Operations Operations::Real()
 {
     Operations operations;

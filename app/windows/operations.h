@@ -4,20 +4,7 @@
 
 #include "core/notifier.h"
 #include "core/result.h"
-#if __has_include("workflows/detect.h")
 #include "workflows/detect.h"
-#define LUMIVEX_WINDOWS_HAVE_DETECT 1
-#else
-// TEMPORARY until the detection lands in workflows.
-#include "workflows/file_package.h"
-namespace lumivex {
-struct Detection {
-    enum class Kind { Nothing, Text, File } kind = Kind::Nothing;
-    QString text;
-    FilePackage file;
-};
-}  // namespace lumivex
-#endif
 #include "workflows/file_package.h"
 
 #include <QString>
