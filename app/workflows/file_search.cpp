@@ -62,26 +62,29 @@ QString CutUtf8(const QString& text, int bytes)
     return out;
 }
 
+QString FoundPath(const FilePackage& package, const QString& folder)
+{
+    return NativePath(EnsureBackslash(folder) + SafeFoundName(package.name));
+}
+
 // Writes package into folder under SafeFoundName through a staged file that is renamed
 // into place only where no file of that name exists.
-Expected<QString> WriteNew(const FilePackage& package, const QString& folder, const QString& failText,
-                           const QString& failTail)
+Expected<QString> WriteNew(const FilePackage& package, const QString& folder)
 {
-    const QString path = NativePath(EnsureBackslash(folder) + SafeFoundName(package.name));
+    const QString path = FoundPath(package, folder);
+    const Failure exists{FailKind::Refused, Tr("文件已存在，未替换：") + path};
+    const Failure failed{FailKind::WriteFailed, Tr("写出文件失败：") + path};
     if (QFileInfo::exists(path))
-        return Failure{FailKind::Refused, Tr("文件已存在，未替换：") + path};
+        return exists;
     QTemporaryFile staged(NativePath(EnsureBackslash(folder) + QStringLiteral(".lumivex-XXXXXX.tmp")));
     if (!staged.open() || staged.write(package.content) != package.content.size() || !staged.flush())
-        return Failure{FailKind::WriteFailed, failText + path + failTail};
+        return failed;
     staged.close();
     // A staged file is private to its owner; the found file is an ordinary one.
     staged.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                           QFileDevice::ReadOther);
-    if (!staged.rename(path)) {
-        if (QFileInfo::exists(path))
-            return Failure{FailKind::Refused, Tr("文件已存在，未替换：") + path};
-        return Failure{FailKind::WriteFailed, failText + path + failTail};
-    }
+    if (!staged.rename(path))
+        return QFileInfo::exists(path) ? exists : failed;
     staged.setAutoRemove(false);
     return path;
 }
@@ -158,13 +161,17 @@ Expected<QString> ExtractFoundFile(const FilePackage& package)
     const QString defile = folder->temp(QStringLiteral("defile"));
     QDir(defile).removeRecursively();
     QDir().mkpath(defile);
-    return WriteNew(package, defile, Tr("写出临时文件失败："),
-                    Tr("\r\n可能是文件名有误，或者是有正在使用的同名文件"));
+    // A file of that name left in "defile" is one that could not be removed (held open).
+    auto written = WriteNew(package, defile);
+    if (!written)
+        return Failure{FailKind::WriteFailed, Tr("写出临时文件失败：") + FoundPath(package, defile) +
+                                                  Tr("\r\n可能是文件名有误，或者是有正在使用的同名文件")};
+    return written;
 }
 
 Expected<QString> ExtractFoundFileTo(const FilePackage& package, const QString& folder)
 {
-    return WriteNew(package, folder, Tr("写出文件失败："), QString());
+    return WriteNew(package, folder);
 }
 
 }  // namespace lumivex

@@ -97,26 +97,23 @@ TEST_F(Cli, WriteDetectAndExtract)
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, in("pic_LXfile2.png") + "\n");
 
-    for (const char* output : {"pic_LXfile1.png", "pic_LXfile2.png"}) {
-        r = run({"detect", in(output)});
-        EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, "file: 笔记.txt (12 bytes)\n");
-    }
-    r = run({"detect", picture});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "nothing found\n");
-
     QDir().mkpath(in("out"));
     r = run({"detect", in("pic_LXfile1.png"), "--extract-to", in("out")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "file: 笔记.txt (12 bytes)\nextracted: " + in("out/笔记.txt") + "\n");
     EXPECT_EQ(ReadAll(in("out/笔记.txt")), "hidden words");
-    // A second extraction never replaces the file there.
+    // The adaptive write is found too; the file already there is never replaced.
     ASSERT_TRUE(WriteAll(in("out/笔记.txt"), "mine"));
     r = run({"detect", in("pic_LXfile2.png"), "--extract-to", in("out")});
     EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "file: 笔记.txt (12 bytes)\n");
     EXPECT_TRUE(r.err.contains(in("out/笔记.txt")));
     EXPECT_EQ(ReadAll(in("out/笔记.txt")), "mine");
     EXPECT_EQ(QDir(in("out")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    r = run({"detect", picture});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "nothing found\n");
     EXPECT_EQ(run({"detect", in("pic_LXfile1.png"), "--extract-to", in("nowhere")}).status, 1);
 }
 

@@ -226,6 +226,15 @@ TEST_F(FileRoundTrip, ExtractionReplacesThePreviousFoundFile)
     // Even a found file of the same name as the last one.
     ASSERT_TRUE(ExtractFoundFile({"three", "two.txt"}).ok());
     EXPECT_EQ(ReadAll(*second), "three");
+
+    // "defile" cannot be made: the message names the path and the likely causes.
+    QDir(temp("defile")).removeRecursively();
+    ASSERT_TRUE(WriteAll(temp("defile"), "a file in the way"));
+    const auto failed = ExtractFoundFile({"four", "four.txt"});
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.kind(), FailKind::WriteFailed);
+    EXPECT_EQ(failed.message(), "写出临时文件失败：" + QDir(temp("defile")).filePath("four.txt") +
+                                    "\r\n可能是文件名有误，或者是有正在使用的同名文件");
 }
 
 TEST(FileWriteRelocated, WritesWhenTheRunFolderIsNotWritable)
