@@ -6,6 +6,7 @@
 #include "workflows/file_write.h"
 
 #include "core/encoding.h"
+#include "core/engine.h"
 #include "core/notifier.h"
 
 #include "test_support.h"
@@ -179,6 +180,29 @@ TEST_F(FileRoundTrip, DepthOneBoundaryNeedsNoFill)
     const QByteArray content = Noise(1100, 14);
     ASSERT_TRUE(WriteFile(picture, hide("x.bin", content), 1, false).ok());
     EXPECT_TRUE(ReadAll(temp("temp_in.bin")) == BuildFilePackage(content, "x.bin"));
+}
+
+// A format the engine reads but the picture library cannot size (TIFF here, without
+// Qt's plugin): the capacity is checked against the engine's PNG output before anything
+// is copied beside the picture.
+TEST_F(FileRoundTrip, PictureSizedFromTheEnginesOutput)
+{
+    const QString tiff = box.path("pic.tiff");
+    ASSERT_TRUE(RunEngine({"resize", picture, tiff, QString::number(kHeight), QString::number(kWidth)}).succeeded());
+    const qint64 capacity = FileCapacityFor(kSize, 1);
+    const QString tooBig = hide("big.bin", Noise(int(capacity - 7 + 1), 15));
+    const auto refused = WriteFile(tiff, tooBig, 1, false);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.kind(), FailKind::TooLarge);
+    EXPECT_EQ(refused.message(), TooLargeText(tooBig, capacity + 1, capacity));
+    EXPECT_FALSE(QFileInfo::exists(box.path("pic_LXfile1.png")));
+
+    // A payload of exactly 2 Q needs the fill, and so a second engine run.
+    const QByteArray content = Noise(2 * 1152 - kPackageOverhead - 5, 16);
+    const auto output = WriteFile(tiff, hide("b.bin", content), 8, true);
+    ASSERT_TRUE(output.ok()) << output.message().toStdString();
+    EXPECT_EQ(*output, box.path("pic_LXfile1.png"));
+    expectFound(*output, "b.bin", content, 3, true);
 }
 
 TEST_F(FileRoundTrip, PictureWithNothingHiddenGivesNothing)
