@@ -116,14 +116,11 @@ private:
     QPoint windowAtPress_;
 };
 
-// The file's picture decoded for the picture box: stretched pictures at the box's size in
+// The file's picture read and decoded for the picture box: stretched pictures at the box's size in
 // device pixels, the others at their own size.
-QImage DecodeForBox(const QByteArray& bytes, QSize scaledTo)
+QImage DecodeForBox(const QString& path, QSize scaledTo)
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(path);
     reader.setAutoTransform(true);
     if (scaledTo.isValid())
         reader.setScaledSize(scaledTo);
@@ -290,28 +287,23 @@ void WindowSet::loadPicture(const QString& path)
     panel_->setOuterPage(kOperationsPage);
     model_.setCurrentPicture(path);
 
-    QByteArray bytes;
-    {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-    }
+    // The header gives the picture's size at once; the pixels are read and decoded for
+    // the box off the UI thread, once, while the loading effect and the engine runs go on.
+    QFile file(path);
+    const bool readable = file.open(QIODevice::ReadOnly);
+    const qint64 bytes = readable ? file.size() : 0;
     timing_.read = loadClock_.elapsed();
     raiseToFront();
-    if (bytes.isEmpty())
+    if (bytes <= 0)
         return;
 
     model_.setWelcomeMode(false);
     sendStartWindowAway();
 
-    // The header gives the picture's size at once; the pixels are decoded for the box
-    // off the UI thread, once, while the loading effect and the engine runs go on.
     QSize size;
     QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
     {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
+        QImageReader reader(&file);
         reader.setAutoTransform(true);
         if (reader.canRead()) {
             size = reader.size();
@@ -320,6 +312,7 @@ void WindowSet::loadPicture(const QString& path)
         if (!size.isValid())
             size = QSize();
     }
+    file.close();
     const QSize fileSize = size;
     if (SwapsSides(transformation))
         size.transpose();
@@ -337,7 +330,7 @@ void WindowSet::loadPicture(const QString& path)
                 scaledTo = QSize();
         }
         decode_.setProperty("generation", decodeGeneration_);
-        decode_.setFuture(QtConcurrent::run(DecodeForBox, bytes, scaledTo));
+        decode_.setFuture(QtConcurrent::run(DecodeForBox, path, scaledTo));
     } else {
         decode_.setProperty("generation", -1);
     }
@@ -352,7 +345,7 @@ void WindowSet::loadPicture(const QString& path)
     main_->pictureBox()->setGeometry(0, 0, fit.box.width(), fit.box.height());
     main_->zoomContainer()->show();
     model_.setPictureSize(size.isValid() ? size : QSize(0, 0));
-    panel_->encodePage()->setSummary(SummaryLine(path, model_.pictureSize(), bytes.size()));
+    panel_->encodePage()->setSummary(SummaryLine(path, model_.pictureSize(), bytes));
     showCapacity();
 
     timing_.detectStart = loadClock_.elapsed();

@@ -35,7 +35,7 @@ namespace lumivex::windows {
 // Where the time of the last LoadPicture went, in milliseconds from its start; -1 for a
 // step that did not happen.
 struct LoadTiming {
-    qint64 read = -1;            // the file was read
+    qint64 read = -1;            // the file was opened and its size known
     qint64 effectDone = -1;      // the loading effect ended
     qint64 detectStart = -1;     // the detection began (engine runs)
     qint64 detectDone = -1;
