@@ -69,16 +69,23 @@ cv::Mat PadToComplex(const cv::Mat& plane) {
   return complex;
 }
 
-cv::Mat ForwardSpectrum(const cv::Mat& plane) {
+cv::Mat ForwardSpectrum(const cv::Mat& plane, cv::Mat& real) {
   CV_Assert(plane.type() == CV_8UC1);
-  cv::Mat real = cv::Mat::zeros(PaddedSize(plane.size()), CV_32F);
+  real.create(PaddedSize(plane.size()), CV_32F);
   cv::Mat area = real(cv::Rect(0, 0, plane.cols, plane.rows));
   plane.convertTo(area, CV_32F);
+  if (real.cols > plane.cols) real(cv::Rect(plane.cols, 0, real.cols - plane.cols, plane.rows)).setTo(0);
+  if (real.rows > plane.rows) real.rowRange(plane.rows, real.rows).setTo(0);
   // The rows below the plane are zero, which the row pass of the transform can skip
   // (the transform refuses that hint for a single column).
   cv::Mat F;
   cv::dft(real, F, cv::DFT_COMPLEX_OUTPUT, real.cols > 1 ? plane.rows : 0);
   return F;
+}
+
+cv::Mat ForwardSpectrum(const cv::Mat& plane) {
+  cv::Mat real;
+  return ForwardSpectrum(plane, real);
 }
 
 void MultiplyByMask(cv::Mat& block, const cv::Mat& mask) {
@@ -144,7 +151,7 @@ void EmbedMark(cv::Mat& F, const cv::Mat& mask) {
   MultiplyByMask(mirror, MirrorX(MirrorY(mask)));
 }
 
-cv::Mat InverseRealPart(cv::Mat& F, int rows, cv::Size mark) {
+void InverseRealPart(cv::Mat& F, int rows, cv::Size mark, cv::Mat& G) {
   CV_Assert(F.type() == CV_32FC2 && rows > 0 && rows <= F.rows);
   // Re(IDFT(F))(n) = IDFT(H)(n) with H(p) = (F(p) + conj(F(-p))) / 2. F came from a real
   // input and so is Hermitian except where the mark zeroed one side of a pair (p, -p); the
@@ -165,65 +172,73 @@ cv::Mat InverseRealPart(cv::Mat& F, int rows, cv::Size mark) {
       fix_pair(cy - mark.height + r, cx - mark.width + c);  // mirror block
     }
   }
-  cv::Mat G;
   cv::dft(F, G, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT, F.cols > 1 ? rows : 0);
-  return G;
 }
 
-cv::Mat StretchRealPart(const cv::Mat& G, int cols, int rows) {
+cv::Mat StretchRealPart(cv::Mat& G, int cols, int rows) {
   CV_Assert(G.depth() == CV_32F && cols <= G.cols && rows <= G.rows);
-  cv::Mat real;
-  if (G.channels() == 1) {
-    real = G(cv::Rect(0, 0, cols, rows));
-  } else {
-    cv::extractChannel(G(cv::Rect(0, 0, cols, rows)), real, 0);
+  cv::Mat area = G(cv::Rect(0, 0, cols, rows));
+  if (G.channels() != 1) {
+    cv::Mat real;
+    cv::extractChannel(area, real, 0);
+    area = real;
   }
-  cv::Mat t;
-  cv::normalize(real, t, 0, 1, cv::NORM_MINMAX, CV_32F);
-  return t;
+  cv::normalize(area, area, 0, 1, cv::NORM_MINMAX, CV_32F);
+  return area;
+}
+
+void SpectrumView(const cv::Mat& F, cv::Mat& view) {
+  CV_Assert(F.type() == CV_32FC2);
+  view.create(F.size(), CV_32F);
+  // Bands of rows keep the temporaries small and in cache.
+  constexpr int kBand = 32;
+  cv::Mat parts[2];
+  for (int first = 0; first < F.rows; first += kBand) {
+    const cv::Range rows(first, std::min(F.rows, first + kBand));
+    cv::split(F.rowRange(rows), parts);
+    cv::Mat band = view.rowRange(rows);
+    cv::magnitude(parts[0], parts[1], band);
+    band += cv::Scalar::all(1);
+    cv::log(band, band);
+  }
+  SwapQuadrants(view);
+  cv::normalize(view, view, 0, 1, cv::NORM_MINMAX);
 }
 
 cv::Mat SpectrumView(const cv::Mat& F) {
-  CV_Assert(F.type() == CV_32FC2);
-  cv::Mat parts[2], view;
-  cv::split(F, parts);
-  cv::magnitude(parts[0], parts[1], view);
-  parts[0].release();
-  parts[1].release();
-  view += cv::Scalar::all(1);
-  cv::log(view, view);
-  SwapQuadrants(view);
-  cv::normalize(view, view, 0, 1, cv::NORM_MINMAX);
+  cv::Mat view;
+  SpectrumView(F, view);
   return view;
 }
 
 void SwapQuadrants(cv::Mat& m) {
   const int cx = m.cols / 2, cy = m.rows / 2;
-  if (cx == 0 || cy == 0) return;
-  cv::Mat q0 = m(cv::Rect(0, 0, cx, cy)), q1 = m(cv::Rect(cx, 0, cx, cy));
-  cv::Mat q2 = m(cv::Rect(0, cy, cx, cy)), q3 = m(cv::Rect(cx, cy, cx, cy));
-  cv::Mat tmp;
-  q0.copyTo(tmp);
-  q3.copyTo(q0);
-  tmp.copyTo(q3);
-  q1.copyTo(tmp);
-  q2.copyTo(q1);
-  tmp.copyTo(q2);
+  const std::size_t half = static_cast<std::size_t>(cx) * m.elemSize();
+  for (int r = 0; r < cy; ++r) {
+    std::uint8_t* top = m.ptr<std::uint8_t>(r);
+    std::uint8_t* bottom = m.ptr<std::uint8_t>(r + cy);
+    std::swap_ranges(top, top + half, bottom + half);  // quadrant 0 with 3
+    std::swap_ranges(top + half, top + 2 * half, bottom);  // quadrant 1 with 2
+  }
 }
 
 cv::Mat WatermarkPlane(const cv::Mat& plane, const cv::Mat& mask) {
-  cv::Mat F = ForwardSpectrum(plane);
+  cv::Mat work;  // the padded real plane, then the inverse transform
+  cv::Mat F = ForwardSpectrum(plane, work);
   EmbedMark(F, mask);
-  const cv::Mat G = InverseRealPart(F, plane.rows, mask.size());
+  InverseRealPart(F, plane.rows, mask.size(), work);
   F.release();
   cv::Mat out;
-  StretchRealPart(G, plane.cols, plane.rows).convertTo(out, CV_8U, 255.0);
+  StretchRealPart(work, plane.cols, plane.rows).convertTo(out, CV_8U, 255.0);
   return out;
 }
 
 cv::Mat SpectrumView8(const cv::Mat& plane) {
+  cv::Mat work;  // the padded real plane, then the view
+  const cv::Mat F = ForwardSpectrum(plane, work);
+  SpectrumView(F, work);
   cv::Mat out;
-  SpectrumView(ForwardSpectrum(plane)).convertTo(out, CV_8U, 255.0);
+  work.convertTo(out, CV_8U, 255.0);
   return out;
 }
 
@@ -259,30 +274,40 @@ void EnDtf3(const std::string& picture_path, const std::string& watermark, const
   const cv::Mat mask = MarkMask(watermark);
   CheckMarkFits(mask.size(), PaddedSize(picture.size()), watermark);
   // Each channel is watermarked from the unchanged picture, exactly as three one-channel runs.
-  std::vector<cv::Mat> planes;
-  cv::split(picture, planes);
-  picture.release();
-  ForEachChannel([&](int k) { planes[k] = WatermarkPlane(planes[k], mask); });
-  cv::merge(planes, picture);
+  cv::Mat marked[3];
+  ForEachChannel([&](int k) {
+    cv::Mat plane;
+    cv::extractChannel(picture, plane, k);
+    marked[k] = WatermarkPlane(plane, mask);
+  });
+  for (int k = 0; k < 3; ++k) cv::insertChannel(marked[k], picture, k);
   WritePicture(output, picture);
 }
 
 void DeDtf3(const std::string& picture_path, const std::string& output) {
-  std::vector<cv::Mat> planes;
-  cv::split(ReadPicture(picture_path), planes);
-  ForEachChannel([&](int k) { planes[k] = SpectrumView8(planes[k]); });
-  cv::Mat views;
-  cv::merge(planes, views);
-  WritePicture(output, views);
+  const cv::Mat picture = ReadPicture(picture_path);
+  std::vector<cv::Mat> views(3);
+  ForEachChannel([&](int k) {
+    cv::Mat plane;
+    cv::extractChannel(picture, plane, k);
+    views[k] = SpectrumView8(plane);
+  });
+  cv::Mat merged;
+  cv::merge(views, merged);
+  WritePicture(output, merged);
 }
 
 void ReadDtf3(const std::string& picture_path) {
-  std::vector<cv::Mat> planes;
-  cv::split(ReadPicture(picture_path), planes);
-  ForEachChannel([&](int k) { planes[k] = SpectrumView(ForwardSpectrum(planes[k])); });
-  cv::Mat views;
-  cv::merge(planes, views);
-  ShowAndWait(views, picture_path);
+  const cv::Mat picture = ReadPicture(picture_path);
+  std::vector<cv::Mat> views(3);
+  ForEachChannel([&](int k) {
+    cv::Mat plane;
+    cv::extractChannel(picture, plane, k);
+    views[k] = SpectrumView(ForwardSpectrum(plane));
+  });
+  cv::Mat merged;
+  cv::merge(views, merged);
+  ShowAndWait(merged, picture_path);
 }
 
 }  // namespace murk

@@ -16,7 +16,10 @@ cv::Size PaddedSize(cv::Size picture);
 cv::Mat PadToComplex(const cv::Mat& plane);
 
 // The spectrum F of an 8-bit plane: the unscaled, unshifted forward DFT of
-// PadToComplex(plane), computed from the real input (equal up to rounding).
+// PadToComplex(plane), computed from the real input (equal up to rounding). real receives
+// the padded real plane (reused when it already has that size and type), a workspace the
+// caller may use again.
+cv::Mat ForwardSpectrum(const cv::Mat& plane, cv::Mat& real);
 cv::Mat ForwardSpectrum(const cv::Mat& plane);
 
 // Multiplies the real and the imaginary part of every coefficient of block by mask (0 or 1).
@@ -37,22 +40,26 @@ void CheckMarkFits(cv::Size mask, cv::Size padded_size, const std::string& water
 // (cx, cy)), turned by 180 degrees in the mirror block (bottom-right at (cx - 1, cy - 1)).
 void EmbedMark(cv::Mat& F, const cv::Mat& mask);
 
-// The real part of the unscaled inverse DFT of F, rows 0..rows-1 (all columns of F), for an
-// F that is the spectrum of a real plane with a mark of the given size embedded (an empty
-// size for none). F is changed: coefficient pairs (p, -p) that the mark made asymmetric are
-// replaced by their Hermitian part, which is all the real part depends on, so that a
-// real-output transform gives it.
-cv::Mat InverseRealPart(cv::Mat& F, int rows, cv::Size mark);
+// Into G (reused when it has F's size and is single-precision real): the real part of the
+// unscaled inverse DFT of F, rows 0..rows-1 (all columns of F), for an F that is the
+// spectrum of a real plane with a mark of the given size embedded (an empty size for none).
+// F is changed: coefficient pairs (p, -p) that the mark made asymmetric are replaced by
+// their Hermitian part, which is all the real part depends on, so that a real-output
+// transform gives it.
+void InverseRealPart(cv::Mat& F, int rows, cv::Size mark, cv::Mat& G);
 
-// The real part (channel 0 of a complex input) cropped to cols x rows and min-max normalised
-// to 0..1 in single precision; a flat area (span <= DBL_EPSILON) gives all 0.
-cv::Mat StretchRealPart(const cv::Mat& G, int cols, int rows);
+// The real part of G (channel 0 of a complex G) cropped to cols x rows and min-max
+// normalised to 0..1 in single precision; a flat area (span <= DBL_EPSILON) gives all 0.
+// A real G is normalised in place and the result is its area.
+cv::Mat StretchRealPart(cv::Mat& G, int cols, int rows);
 
-// ln(1 + |F|), quadrants swapped, min-max normalised to 0..1 (single precision).
+// ln(1 + |F|), quadrants swapped, min-max normalised to 0..1 (single precision), into view
+// (reused when it already has F's size and is single-precision).
+void SpectrumView(const cv::Mat& F, cv::Mat& view);
 cv::Mat SpectrumView(const cv::Mat& F);
 
-// Exchanges quadrant 0 with 3 and 1 with 2 (cx = cols / 2, cy = rows / 2); an odd last
-// column or row stays in place.
+// Exchanges quadrant 0 with 3 and 1 with 2 in place (cx = cols / 2, cy = rows / 2); an odd
+// last column or row stays in place.
 void SwapQuadrants(cv::Mat& m);
 
 // The 8-bit plane after the mark went through its spectrum: watermarked, transformed back

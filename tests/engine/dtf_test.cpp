@@ -97,9 +97,20 @@ TEST_P(FastPath, AgreesWithThePlainComplexTransforms) {
   const cv::Mat plain = PlainWatermarkPlane(plane, mask, &plain_t);
   cv::Mat F = ForwardSpectrum(plane);
   EmbedMark(F, mask);
-  const cv::Mat fast_t = StretchRealPart(InverseRealPart(F, plane.rows, mask.size()), plane.cols, plane.rows);
+  cv::Mat G;
+  InverseRealPart(F, plane.rows, mask.size(), G);
+  const cv::Mat fast_t = StretchRealPart(G, plane.cols, plane.rows);
   EXPECT_LT(cv::norm(fast_t, plain_t, cv::NORM_INF), 1e-4);
   EXPECT_LE(cv::norm(WatermarkPlane(plane, mask), plain, cv::NORM_INF), 1);
+
+  // The view, worked out in bands of rows, equals the whole-matrix steps.
+  cv::Mat parts[2], expected;
+  cv::split(plain_F, parts);
+  cv::magnitude(parts[0], parts[1], expected);
+  cv::log(expected + 1, expected);
+  SwapQuadrants(expected);
+  cv::normalize(expected, expected, 0, 1, cv::NORM_MINMAX);
+  EXPECT_EQ(cv::norm(SpectrumView(plain_F), expected, cv::NORM_INF), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FastPath,
