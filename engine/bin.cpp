@@ -60,6 +60,41 @@ void ExtractGroups(const std::uint8_t* s, std::size_t groups, std::uint8_t* byte
   }
 }
 
+// Depth 1 takes one stream byte per eight samples: its bits are spread over their lowest
+// bits with one table lookup, and gathered back with one multiplication.
+struct SpreadTable {
+  std::array<std::uint64_t, 256> t{};
+  SpreadTable() {
+    for (int b = 0; b < 256; ++b) {
+      std::uint8_t bits[8];
+      for (int i = 0; i < 8; ++i) bits[i] = static_cast<std::uint8_t>((b >> (7 - i)) & 1);
+      std::memcpy(&t[b], bits, 8);
+    }
+  }
+};
+const SpreadTable kSpread;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+template <>
+void EmbedGroups<1>(std::uint8_t* s, std::size_t groups, const std::uint8_t* bytes) {
+  for (std::size_t g = 0; g < groups; ++g, s += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, s, 8);
+    v = (v & ~kLowBits) | kSpread.t[bytes[g]];
+    std::memcpy(s, &v, 8);
+  }
+}
+
+template <>
+void ExtractGroups<1>(const std::uint8_t* s, std::size_t groups, std::uint8_t* bytes) {
+  for (std::size_t g = 0; g < groups; ++g, s += 8) {
+    std::uint64_t x = 0;
+    for (int i = 7; i >= 0; --i) x = (x << 8) | s[i];  // sample i in byte i, whatever the byte order
+    // Each lowest bit lands once in the top byte, sample 0 at its most significant bit.
+    bytes[g] = static_cast<std::uint8_t>(((x & kLowBits) * 0x8040201008040201ull) >> 56);
+  }
+}
+
 void EmbedGroupsAt(int depth, std::uint8_t* s, std::size_t groups, const std::uint8_t* bytes) {
   switch (depth) {
     case 1: return EmbedGroups<1>(s, groups, bytes);

@@ -99,62 +99,92 @@ Format Sniff(const std::uint8_t* head, std::size_t n) {
   return Format::kUnknown;
 }
 
+// Sequential reading of a file through a 64 KiB buffer.
+class ByteReader {
+ public:
+  explicit ByteReader(std::FILE* f) : f_(f), buffer_(std::size_t(1) << 16) {}
+
+  bool Next(std::uint8_t& byte) {
+    if (pos_ == len_ && !Fill()) return false;
+    byte = buffer_[pos_++];
+    return true;
+  }
+
+  bool Skip(std::size_t n) {
+    while (n > 0) {
+      if (pos_ == len_ && !Fill()) return false;
+      const std::size_t step = std::min(n, len_ - pos_);
+      pos_ += step;
+      n -= step;
+    }
+    return true;
+  }
+
+  // Moves past the next 0xff byte; false when the file ends first.
+  bool SkipPastFF() {
+    while (true) {
+      if (pos_ == len_ && !Fill()) return false;
+      const void* hit = std::memchr(&buffer_[pos_], 0xff, len_ - pos_);
+      if (hit != nullptr) {
+        pos_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - buffer_.data()) + 1;
+        return true;
+      }
+      pos_ = len_;
+    }
+  }
+
+ private:
+  bool Fill() {
+    len_ = std::fread(buffer_.data(), 1, buffer_.size(), f_);
+    pos_ = 0;
+    return len_ > 0;
+  }
+
+  std::FILE* f_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t pos_ = 0, len_ = 0;
+};
+
 struct JpegLayout {
-  bool complete = false;  // an end-of-image marker follows the last segment
+  bool complete = false;  // the end-of-image marker was reached
   std::int64_t rows = -1;
   std::int64_t cols = -1;
 };
 
-// Walks the marker segments and entropy-coded scans of a JPEG file. A file that ends
-// before its end-of-image marker is truncated: the decoder would fill the missing part
+// Walks a JPEG file from just after its start-of-image marker: marker segments are skipped
+// by their length, entropy-coded data up to the next marker that is neither a stuffed
+// 0xff00 nor a restart, stray bytes up to the next 0xff (as the decoder does). A file that
+// ends before its end-of-image marker is truncated: the decoder would fill the missing part
 // with grey and call it a picture.
-JpegLayout WalkJpeg(const std::vector<std::uint8_t>& b) {
+JpegLayout WalkJpeg(ByteReader& in) {
   JpegLayout layout;
-  const std::size_t n = b.size();
-  std::size_t pos = 2;  // after the start-of-image marker
+  std::uint8_t marker = 0, b[5];
   while (true) {
-    if (pos >= n || b[pos] != 0xff) return layout;
-    while (pos < n && b[pos] == 0xff) ++pos;  // fill bytes before a marker
-    if (pos >= n) return layout;
-    const std::uint8_t marker = b[pos++];
+    if (!in.SkipPastFF()) return layout;
+    do {
+      if (!in.Next(marker)) return layout;
+    } while (marker == 0xff);
     if (marker == 0xd9) {
       layout.complete = true;
       return layout;
     }
-    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length field
-    if (pos + 2 > n) return layout;
-    const std::size_t length = Be16(&b[pos]);
-    if (length < 2 || pos + length > n) return layout;
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) continue;  // no length
+    if (!in.Next(b[0]) || !in.Next(b[1])) return layout;
+    const std::size_t length = Be16(b);
+    if (length < 2) continue;
+    std::size_t rest = length - 2;
     const bool frame_header = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 &&
                               marker != 0xc8 && marker != 0xcc;
-    if (frame_header && length >= 7) {
-      layout.rows = Be16(&b[pos + 3]);
-      layout.cols = Be16(&b[pos + 5]);
-    }
-    pos += length;
-    if (marker != 0xda) continue;
-    // Entropy-coded data ends at the first marker other than a stuffed 0xff00 or a restart.
-    while (true) {
-      const void* hit = std::memchr(&b[pos], 0xff, n - pos);
-      if (hit == nullptr) return layout;
-      std::size_t q = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - b.data());
-      std::size_t next = q + 1;
-      while (next < n && b[next] == 0xff) ++next;
-      if (next >= n) return layout;
-      if (b[next] == 0x00 || (b[next] >= 0xd0 && b[next] <= 0xd7)) {
-        pos = next + 1;
-        continue;
+    if (frame_header && rest >= 5) {
+      for (std::uint8_t& x : b) {
+        if (!in.Next(x)) return layout;
       }
-      pos = q;
-      break;
+      layout.rows = Be16(b + 1);
+      layout.cols = Be16(b + 3);
+      rest -= 5;
     }
+    if (!in.Skip(rest)) return layout;
   }
-}
-
-bool ReadWhole(std::FILE* f, std::vector<std::uint8_t>& out, std::size_t size) {
-  out.resize(size);
-  std::rewind(f);
-  return std::fread(out.data(), 1, size, f) == size;
 }
 
 // Checks what can be known about the file before it is decoded; throws on a failure.
@@ -197,13 +227,9 @@ void Inspect(const std::string& path) {
       break;
     }
     case Format::kJpeg: {
-      std::vector<std::uint8_t> bytes;
-      std::error_code size_ec;
-      const auto size = fs::file_size(path, size_ec);
-      if (size_ec || !ReadWhole(f, bytes, static_cast<std::size_t>(size))) {
-        Fail("cannot read picture", path);
-      }
-      const JpegLayout layout = WalkJpeg(bytes);
+      if (std::fseek(f, 2, SEEK_SET) != 0) Fail("cannot read picture", path);
+      ByteReader reader(f);
+      const JpegLayout layout = WalkJpeg(reader);
       if (!layout.complete) Fail("picture file is truncated", path);
       if (layout.rows > 0 && layout.cols > 0) CheckPictureSize(layout.rows, layout.cols, path);
       break;

@@ -72,6 +72,15 @@ std::vector<std::uint8_t> BmpHeaderDeclaring(std::int32_t width, std::int32_t he
   return bmp;
 }
 
+// A JPEG with an application segment right after its start whose content holds
+// end-of-image and start-of-scan byte pairs, which only its length tells apart from markers.
+std::vector<std::uint8_t> JpegWithMarkersInASegment(const cv::Mat& picture) {
+  std::vector<std::uint8_t> jpeg = Encode(".jpg", picture);
+  const std::uint8_t segment[] = {0xff, 0xef, 0x00, 0x0a, 0xff, 0xd9, 0xff, 0xda, 0xff, 0xd9, 0x00, 0x00};
+  jpeg.insert(jpeg.begin() + 2, std::begin(segment), std::end(segment));
+  return jpeg;
+}
+
 std::vector<std::uint8_t> Half(std::vector<std::uint8_t> bytes) {
   bytes.resize(bytes.size() / 2);
   return bytes;
@@ -93,6 +102,7 @@ class BadPictureTest : public EngineTest, public ::testing::WithParamInterface<B
     WriteBytes(Path("tiny.gif"), TinyGif());
     WriteBytes(Path("cut.png"), Half(Encode(".png", photo)));
     WriteBytes(Path("cut.jpg"), Half(Encode(".jpg", photo)));
+    WriteBytes(Path("cut_segment.jpg"), Half(JpegWithMarkersInASegment(photo)));
     WriteBytes(Path("huge.png"), PngDeclaring(100000, 100000));
     WriteBytes(Path("huge.jpg"), JpegDeclaring(60000, 60000));
     WriteBytes(Path("huge.bmp"), BmpHeaderDeclaring(100000, -100000));
@@ -116,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadPicture{"missing.png", "not found"}, BadPicture{"empty.png", "empty"},
                       BadPicture{"text.png", "not a readable picture"}, BadPicture{"tiny.gif", "GIF"},
                       BadPicture{"cut.png", "damaged"}, BadPicture{"cut.jpg", "truncated"},
+                      BadPicture{"cut_segment.jpg", "truncated"},
                       BadPicture{"huge.png", "100000x100000"}, BadPicture{"huge.jpg", "60000x60000"},
                       BadPicture{"huge.bmp", "100000x100000"}, BadPicture{"zero.png", "0x5"},
                       BadPicture{"folder.png", "folder"}),
@@ -214,11 +225,23 @@ TEST_F(EngineTest, OutputThatCannotBeWrittenFails) {
   EXPECT_EQ(Files(), std::vector<std::string>{"in.png"});
 }
 
-TEST_F(EngineTest, CompleteJpegIsRead) {
-  WriteBytes(Path("in.jpg"), Encode(".jpg", PhotoLike(16, 16, 6)));
-  const EngineRun run = RunEngine({"de_mig", Path("in.jpg"), Path("out.png"), "0"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Load(Path("out.png")).size(), cv::Size(16, 16));
+// Complete JPEG files, baseline and progressive, with or without marker-like bytes inside a
+// segment or bytes after the end, are read.
+TEST_F(EngineTest, CompleteJpegsAreRead) {
+  const cv::Mat photo = PhotoLike(16, 24, 6);
+  std::vector<std::uint8_t> progressive;
+  ASSERT_TRUE(cv::imencode(".jpg", photo, progressive, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}));
+  std::vector<std::uint8_t> trailing = Encode(".jpg", photo);
+  trailing.insert(trailing.end(), {0x00, 0x12, 0xff});
+  WriteBytes(Path("baseline.jpg"), Encode(".jpg", photo));
+  WriteBytes(Path("progressive.jpg"), progressive);
+  WriteBytes(Path("segment.jpg"), JpegWithMarkersInASegment(photo));
+  WriteBytes(Path("trailing.jpg"), trailing);
+  for (const char* name : {"baseline.jpg", "progressive.jpg", "segment.jpg", "trailing.jpg"}) {
+    const EngineRun run = RunEngine({"de_mig", Path(name), Path("out.png"), "0"});
+    EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+    EXPECT_EQ(Load(Path("out.png")).size(), cv::Size(24, 16)) << name;
+  }
 }
 
 // Without a display the window verbs say so instead of letting the window toolkit abort.
