@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes screenshots of the application's main views under a virtual X server, so anyone
-# can look at them: the start window, the encode page after loading a picture, and the
-# about page. Uses the application's test-only --screenshot switch (see app/windows/main.cpp).
+# can look at them: the start window, the encode page after loading a picture, the about
+# page, the write result and found-file pages of a two-file drop, and a sheet of every
+# skin picture (also at twice the pixel ratio, as on a high-DPI screen). Uses the
+# application's test-only --screenshot switch (see app/windows/main.cpp).
 #
 #   bash scripts/screenshots.sh [build-dir] [output-dir]
 #
@@ -26,7 +28,14 @@ convert -seed 7 -size 1200x800 plasma:orange-steelblue -blur 0x3 "$SAMPLE"
 run() {
   xvfb-run -a -s "-screen 0 1280x1024x24" "$APP" --screenshot "$@"
 }
+NOTE="$OUT/note.txt"
+printf '一段藏在图片里的笔记\n' >"$NOTE"
+rm -f "$OUT"/sample_LXfile*.png
 run start "$OUT/start.png"
 run encode "$OUT/encode.png" --picture "$SAMPLE"
 run about "$OUT/about.png"
-echo "screenshots in $OUT: start.png encode.png about.png"
+run encode "$OUT/write-result.png" --picture "$SAMPLE" --file "$NOTE"
+run encode "$OUT/found-file.png" --picture "$OUT/sample_LXfile1.png"
+run skins "$OUT/skins.png"
+QT_SCALE_FACTOR=2 run skins "$OUT/skins@2x.png"
+echo "screenshots in $OUT: start encode about write-result found-file skins skins@2x (.png)"

@@ -2,10 +2,14 @@
 //
 // Test-only switches (for scripts/screenshots.sh and bench/windows_load.sh; not part of
 // the user interface):
-//   --screenshot <start|encode|about> <out.png> [--picture <path>]
-//       shows the window set, brings up the named view (encode needs --picture, which is
-//       loaded as a drop would), waits for the animations to end, saves a grab of the
-//       window set over a plain backdrop to out.png and exits.
+//   --screenshot skins <out.png>
+//       draws a sheet of every skin picture in its looks (and the loading animation, the
+//       busy indicator and the icons) at the screen's pixel ratio and exits.
+//   --screenshot <start|encode|about> <out.png> [--picture <path> [--file <path>]]
+//       shows the window set, brings up the named view, waits for the animations to end,
+//       saves a grab of the window set over a plain backdrop to out.png and exits.
+//       encode drops --picture (with --file: both, which writes the file into the
+//       picture and shows the result page) and shows the page the load leads to.
 //   --load-timing <path>
 //       loads path as a drop of one file would, prints where the time went (ms) and exits.
 
@@ -54,8 +58,81 @@ QImage Snapshot(WindowSet& set)
     return image;
 }
 
-int Screenshot(WindowSet& set, const QString& view, const QString& out, const QString& picture)
+// Every picture of the skins on one sheet, for looking at them side by side.
+QImage SkinSheet(qreal dpr)
 {
+    using skins::Look;
+    using skins::Skin;
+    const QSize sheet(1240, 900);
+    QImage image(sheet * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(QColor(236, 239, 243));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Look looks[] = {Look::Normal, Look::Hover, Look::Pressed};
+    int y = 16;
+    auto row = [&](std::initializer_list<Skin> row, int gap) {
+        int x = 16;
+        int height = 0;
+        for (Skin skin : row) {
+            for (Look look : looks) {
+                const QPixmap pm = skins::Picture(skin, look, dpr);
+                p.fillRect(QRect(QPoint(x, y), skins::SkinSize(skin)), skins::palette::Panel());
+                p.drawPixmap(x, y, pm);
+                x += skins::SkinSize(skin).width() + gap;
+                height = std::max(height, skins::SkinSize(skin).height());
+            }
+            x += gap;
+        }
+        y += height + 16;
+    };
+    row({Skin::Minimize, Skin::Close, Skin::TopEncode, Skin::TopDecode}, 8);
+    row({Skin::NavRight, Skin::NavLeft, Skin::DepthUp, Skin::DepthDown, Skin::Back}, 8);
+    row({Skin::BigFile, Skin::BigText}, 10);
+    row({Skin::BigMark}, 10);
+    int x = 16;
+    for (Look look : looks) {
+        p.drawPixmap(x, y, skins::TextButton(QStringLiteral("另存为"), QSize(84, 28), look, dpr, true));
+        p.drawPixmap(x + 92, y, skins::TextButton(QStringLiteral("修改后写入"), QSize(96, 28), look, dpr, false));
+        x += 200;
+    }
+    y += 44;
+    x = 16;
+    for (skins::Content kind : {skins::Content::File, skins::Content::Text, skins::Content::Watermark,
+                                skins::Content::Picture, skins::Content::Warning}) {
+        p.drawPixmap(x, y, skins::ContentIcon(kind, 48, dpr));
+        x += 60;
+    }
+    for (int side : {16, 32, 64}) {
+        QImage icon = skins::AppIconImage(qRound(side * dpr));
+        icon.setDevicePixelRatio(dpr);
+        p.drawImage(x, y + 48 - side, icon);
+        x += side + 12;
+    }
+    QRectF busy(x + 10, y + 6, 112, 36);
+    p.setBrush(QColor(38, 50, 60, 215));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(busy, 18, 18);
+    skins::PaintSpinner(p, QRectF(busy.left() + 10, busy.top() + 8, 20, 20), 0.3, Qt::white);
+    y += 64;
+    QPixmap area = skins::LoadingBackground(dpr);
+    p.drawPixmap(16, y, area.scaled(area.size() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    p.save();
+    p.translate(16 + 200, y);
+    p.scale(0.5, 0.5);
+    skins::PaintLoadingFrame(p, QRectF(0, 0, 375, 375), 0.35);
+    p.restore();
+    QPixmap backdrop = skins::PictureBackdrop(dpr);
+    p.drawPixmap(16 + 400, y, backdrop.scaled(backdrop.size() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    p.drawPixmap(16 + 600, y, skins::Shadow(dpr).scaled(QSize(190, 190) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    p.end();
+    return image;
+}
+
+int Screenshot(WindowSet& set, const QString& view, const QString& out, const QString& picture, const QString& file)
+{
+    if (view == QStringLiteral("skins"))
+        return SkinSheet(set.devicePixelRatioF()).save(out) ? 0 : 1;
     set.show();
     BusyFeedback::Pause(300);
     if (view == QStringLiteral("start")) {
@@ -63,7 +140,7 @@ int Screenshot(WindowSet& set, const QString& view, const QString& out, const QS
     } else if (view == QStringLiteral("encode")) {
         if (picture.isEmpty())
             return 2;
-        set.dropFiles({picture});
+        set.dropFiles(file.isEmpty() ? QStringList{picture} : QStringList{picture, file});
     } else if (view == QStringLiteral("about")) {
         set.openHelp();
     } else {
@@ -123,7 +200,7 @@ int main(int argc, char** argv)
     if (arguments.contains(QStringLiteral("--screenshot"))) {
         return Screenshot(set, Argument(arguments, QStringLiteral("--screenshot")),
                           Argument(arguments, QStringLiteral("--screenshot"), 2),
-                          Argument(arguments, QStringLiteral("--picture")));
+                          Argument(arguments, QStringLiteral("--picture")), Argument(arguments, QStringLiteral("--file")));
     }
     if (arguments.contains(QStringLiteral("--load-timing")))
         return LoadTimingRun(set, Argument(arguments, QStringLiteral("--load-timing")));

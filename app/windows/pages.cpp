@@ -149,7 +149,7 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     connect(navRight_, &QAbstractButton::clicked, this, &EncodePage::scrollStripLeft);
     connect(navLeft_, &QAbstractButton::clicked, this, &EncodePage::scrollStripRight);
 
-    summary_ = MakeLineBox(this, QRect(14, 207, kPanelWidth - 28, 24));
+    summary_ = MakeLineBox(this, QRect(14, 209, kPanelWidth - 28, 22));
     summary_->setObjectName(QStringLiteral("编辑框9"));
 
     stripTimer_.setInterval(10);

@@ -485,6 +485,21 @@ QPixmap LoadingBackground(qreal dpr)
     });
 }
 
+QPixmap PictureBackdrop(qreal dpr)
+{
+    return Cached(QStringLiteral("backdrop"), QSize(375, 375), dpr, [&](QPainter& p) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0.5, 0.5, 374, 374), 12, 12);
+        p.setClipPath(clip);
+        p.fillRect(QRectF(0, 0, 375, 375), QColor(246, 247, 249));
+        const int cell = 10;
+        for (int y = 0; y < 375; y += cell) {
+            for (int x = (y / cell) % 2 * cell; x < 375; x += 2 * cell)
+                p.fillRect(QRectF(x, y, cell, cell), QColor(237, 240, 243));
+        }
+    });
+}
+
 void PaintLoadingFrame(QPainter& p, const QRectF& rect, double phase)
 {
     p.save();

@@ -76,8 +76,11 @@ constexpr int kStripWidth = 488;
 constexpr int kStripHeight = 3;
 constexpr int kStripMaxAlpha = 17;
 
-// 375 x 375: the picture area before a picture is shown.
+// 375 x 375: the picture area before a picture is shown (with the drop hint), and the
+// backdrop of a picture smaller than the area (a faint checkerboard, which also shows
+// where a picture is transparent).
 QPixmap LoadingBackground(qreal dpr);
+QPixmap PictureBackdrop(qreal dpr);
 // One frame of the loading animation over rect; phase runs 0..1 and repeats.
 void PaintLoadingFrame(QPainter& painter, const QRectF& rect, double phase);
 // A small spinner (busy indicator) centred in rect; phase 0..1 repeats.

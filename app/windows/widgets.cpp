@@ -203,6 +203,12 @@ void LoadingBox::setAnimating(bool on)
     update();
 }
 
+void LoadingBox::setBackdrop(bool on)
+{
+    backdrop_ = on;
+    update();
+}
+
 void LoadingBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -211,7 +217,8 @@ void LoadingBox::paintEvent(QPaintEvent*)
         const double phase = double((NowMs() - startedMs_) % 800) / 800.0;
         skins::PaintLoadingFrame(painter, rect(), phase);
     } else {
-        painter.drawPixmap(0, 0, skins::LoadingBackground(devicePixelRatioF()));
+        painter.drawPixmap(0, 0, backdrop_ ? skins::PictureBackdrop(devicePixelRatioF())
+                                           : skins::LoadingBackground(devicePixelRatioF()));
     }
 }
 

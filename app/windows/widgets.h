@@ -103,6 +103,8 @@ public:
     explicit LoadingBox(QWidget* parent = nullptr);
     void setAnimating(bool on);
     bool animating() const { return timer_.isActive(); }
+    // Before the first picture the box invites a drop; afterwards it is the picture's backdrop.
+    void setBackdrop(bool on);
 
 signals:
     void rightClicked();
@@ -114,6 +116,7 @@ protected:
 private:
     QTimer timer_;
     qint64 startedMs_ = 0;
+    bool backdrop_ = false;
 };
 
 // A small "处理中" pill with a spinner, shown while a long engine run is going on.

@@ -1,5 +1,6 @@
 #include "window_set.h"
 
+#include "compositing.h"
 #include "core/data_folder.h"
 #include "core/output.h"
 #include "core/paths.h"
@@ -251,6 +252,7 @@ WindowSet::WindowSet(AppModel& model, Operations operations, Notifier& notifier,
     connect(foundFile, &FoundFilePage::saveClicked, this, &WindowSet::saveFoundFile);
     connect(foundFile, &FoundFilePage::hiddenSpaceClicked, this, [this] { openSpectrumPage(false); });
 
+    composited_ = DesktopComposites();
     layoutPanel();
     layoutStartWindow();
     busy_->install();
@@ -340,6 +342,7 @@ void WindowSet::loadPicture(const QString& path)
     main_->loadingBox()->setAnimating(true);
     BusyFeedback::Pause(200);
     main_->loadingBox()->setAnimating(false);
+    main_->loadingBox()->setBackdrop(true);
     timing_.effectDone = loadClock_.elapsed();
 
     main_->pictureBox()->setGeometry(0, 0, fit.box.width(), fit.box.height());
@@ -690,9 +693,11 @@ void WindowSet::updateMask()
     // The window takes the mouse only where something of the set is drawn.
     if (!PlatformHasWindowSystem())
         return;
-    QRegion region(shadow_->geometry());
+    // Without a compositing desktop the shadow and the edge strip would show black: the
+    // set is then cut to its opaque parts.
+    QRegion region(composited_ ? shadow_->geometry() : main_->geometry());
     if (panelHeight_ > 0)
-        region += panel_->geometry().united(strip_->geometry());
+        region += composited_ ? panel_->geometry().united(strip_->geometry()) : panel_->geometry();
     setMask(region);
 }
 
@@ -776,6 +781,13 @@ bool WindowSet::settle(int timeoutMs)
 }
 
 // --- window events ------------------------------------------------------------------------------
+
+void WindowSet::showEvent(QShowEvent* event)
+{
+    composited_ = DesktopComposites();
+    updateMask();
+    QWidget::showEvent(event);
+}
 
 void WindowSet::paintEvent(QPaintEvent*)
 {

@@ -125,6 +125,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -175,7 +176,8 @@ private:
     bool decodeStretched_ = false;
     QElapsedTimer loadClock_;
     LoadTiming timing_;
-    bool loadOpening_ = false;  // the page a load opened is still sliding open
+    bool loadOpening_ = false;
+    bool composited_ = true;    // the desktop blends translucent windows  // the page a load opened is still sliding open
 };
 
 }  // namespace lumivex::windows

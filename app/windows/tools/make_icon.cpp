@@ -1,7 +1,7 @@
 // Draws the application icon into PNG files: make_icon <folder> writes lumivex-<n>.png
 // for the usual icon sizes and lumivex.png (256 x 256).
 
-#include "skins.h"
+#include "windows/skins.h"
 
 #include <QDir>
 #include <QGuiApplication>
