@@ -58,12 +58,22 @@ private:
 };
 
 // Drags the whole window set when the left button goes down on a watched surface (the
-// main window's background, the panel's) and the mouse then moves a few pixels, so
-// clicks and double clicks stay clicks. The window system moves the window where it
-// can (Wayland allows nothing else); otherwise the window follows the mouse.
+// main window's background; the panel and whatever on it leaves the mouse alone) and
+// the mouse then moves a few pixels, so clicks and double clicks stay clicks. The window
+// system moves the window where it can (Wayland allows nothing else); otherwise the
+// window follows the mouse.
 class WindowDragger : public QObject {
 public:
     explicit WindowDragger(QWidget* window) : QObject(window), window_(window) {}
+
+    // backgroundOnly: presses that reach surface from its children (the picture area on
+    // the main window) do not drag.
+    void watch(QWidget* surface, bool backgroundOnly)
+    {
+        surface->installEventFilter(this);
+        if (backgroundOnly)
+            backgroundOnly_.append(surface);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -71,7 +81,9 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
+            auto* surface = qobject_cast<QWidget*>(watched);
+            const bool onChild = surface && surface->childAt(mouse->position().toPoint()) != nullptr;
+            if (mouse->button() == Qt::LeftButton && !(onChild && backgroundOnly_.contains(surface))) {
                 pressed_ = true;
                 manual_ = false;
                 pressGlobal_ = mouse->globalPosition().toPoint();
@@ -111,6 +123,7 @@ protected:
 
 private:
     QWidget* window_;
+    QList<QWidget*> backgroundOnly_;
     bool pressed_ = false;
     bool manual_ = false;
     QPoint pressGlobal_;
@@ -164,8 +177,8 @@ WindowSet::WindowSet(AppModel& model, Operations operations, Notifier& notifier,
 
     auto* dragger = new WindowDragger(this);
     dragger_ = dragger;
-    main_->installEventFilter(dragger);
-    panel_->installEventFilter(dragger);
+    dragger->watch(main_, true);
+    dragger->watch(panel_, false);
 
     panelTimer_.setTimerType(Qt::PreciseTimer);
     panelTimer_.setInterval(kPanelTickMs);

@@ -397,6 +397,30 @@ TEST_F(WindowSetTest, DropsThatChangeNothing)
     EXPECT_EQ(set->panelHeight(), 0);
 }
 
+TEST_F(WindowSetTest, DraggingTheBackgroundOrTheOpenPanelMovesTheSet)
+{
+    build(false);
+    set->move(100, 100);
+    const auto drag = [](QWidget* on, QPoint from, QPoint by) {
+        QTest::mousePress(on, Qt::LeftButton, {}, from);
+        QTest::mouseMove(on, from + by);
+        QTest::mouseRelease(on, Qt::LeftButton, {}, from + by);
+    };
+    drag(set->mainArea(), QPoint(20, 200), QPoint(40, 20));
+    EXPECT_EQ(set->pos(), QPoint(140, 120));
+    // The picture area is not the background: no drag from there.
+    drag(set->mainArea()->pictureBox(), QPoint(100, 100), QPoint(40, 20));
+    EXPECT_EQ(set->pos(), QPoint(140, 120));
+
+    model.setWheelEnabled(true);
+    set->openPage(kTooLargePage, PageHeight(kTooLargePage), 2);
+    settle();
+    drag(set->panel(), QPoint(300, 150), QPoint(-30, 15));
+    EXPECT_EQ(set->pos(), QPoint(110, 135));
+    // Everything moved as one: the panel still sits on the main window's bottom edge.
+    EXPECT_EQ(set->panel()->geometry().bottom(), set->mainArea()->geometry().bottom());
+}
+
 TEST_F(WindowSetTest, StripScrollsAndComesBack)
 {
     build(false);
