@@ -19,6 +19,7 @@ constexpr int kQuiet = 4;           // quiet zone of a text symbol, modules
 constexpr int kSmallestCells = 4 * 1 + 17 + 2 * kQuiet;  // version 1 with quiet zone
 constexpr int kCellScale = 3;       // pixels per module handed to the decoder
 constexpr double kMinMatch = 0.75;  // share of fixed modules and quiet zone a grid must show
+constexpr size_t kMaxFrames = 24;   // frames read per plane, largest first
 
 // A sampled symbol: (modules + 2 * kQuiet)^2 cells, 1 = light, row-major.
 struct Grid {
@@ -117,15 +118,37 @@ std::optional<QByteArray> DecodeGrid(Grid g)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
+// The grid turned a quarter turn clockwise.
+Grid Turned(const Grid& g)
+{
+    Grid t = g;
+    const size_t n = size_t(g.cells);
+    for (size_t r = 0; r < n; ++r)
+        for (size_t c = 0; c < n; ++c)
+            t.light[c * n + (n - 1 - r)] = g.light[r * n + c];
+    return t;
+}
+
+// Samples the region for this version and keeps it as a candidate when it shows the
+// version's fixed patterns, in whichever of the four orientations shows them best (a
+// picture turned by quarter turns: the enlargement's runs are symmetric, so the run
+// middles sampled here are the turned picture's as well).
 void Consider(const cv::Mat& plane, int version, int x0, int y0, int side, std::vector<Candidate>& out)
 {
     const int cells = 4 * version + 17 + 2 * kQuiet;
     if (x0 < 0 || y0 < 0 || x0 + side > plane.cols || y0 + side > plane.rows)
         return;
     Grid g = Sample(plane, version, x0, y0, qrlayout::SourceCentres(side, cells));
-    const auto [fixed, quiet] = Compare(g);
-    if (fixed >= kMinMatch && quiet >= kMinMatch)
-        out.push_back({std::move(g), cv::Rect(x0, y0, side, side), fixed + quiet});
+    Candidate best;
+    for (int turn = 0; turn < 4; ++turn) {
+        if (turn > 0)
+            g = Turned(g);
+        const auto [fixed, quiet] = Compare(g);
+        if (fixed >= kMinMatch && quiet >= kMinMatch && fixed + quiet > best.match)
+            best = {g, cv::Rect(x0, y0, side, side), fixed + quiet};
+    }
+    if (best.match > 0)
+        out.push_back(std::move(best));
 }
 
 std::optional<Symbol> DecodeBest(std::vector<Candidate> candidates)
@@ -176,36 +199,58 @@ std::vector<Frame> FindFrames(const cv::Mat& plane)
                 rowsOf[{start, x - start}].push_back(y);
         }
     }
+    auto rowDark = [&](int y, int x0, int length) {
+        if (y < 0 || y >= plane.rows)
+            return true;  // the picture's edge (a crop) stands in for the dark border
+        const uchar* row = plane.ptr<uchar>(y);
+        int dark = 0;
+        for (int x = x0; x < x0 + length; ++x)
+            dark += row[x] ? 0 : 1;
+        return dark >= kMinMatch * length;
+    };
     auto columnLight = [&](int x, int y0, int length) {
         int light = 0;
         for (int y = y0; y < y0 + length; ++y)
             light += plane.ptr<uchar>(y)[x] ? 1 : 0;
-        return double(light) / length;
+        return light >= kMinMatch * length;
     };
     std::vector<Frame> frames;
+    auto propose = [&](int x, int y, int side) {
+        if (y < 0 || y + side > plane.rows)
+            return;
+        if (!columnLight(x, y, side) || !columnLight(x + side - 1, y, side))
+            return;
+        const bool seen = std::any_of(frames.begin(), frames.end(), [&](const Frame& f) {
+            return f.x == x && f.y == y && f.side == side;
+        });
+        if (!seen)
+            frames.push_back({x, y, side});
+    };
     for (const auto& [key, rows] : rowsOf) {
         const auto [x, side] = key;
-        // A band of rows holding this run is the frame's top edge (the square lies below
-        // its first row) or its bottom edge (the square ends at its last row); either
-        // may have been painted over, so both are tried.
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const bool bandStart = i == 0 || rows[i - 1] != rows[i] - 1;
-            const bool bandEnd = i + 1 == rows.size() || rows[i + 1] != rows[i] + 1;
-            for (const int y : {bandStart ? rows[i] : -1, bandEnd ? rows[i] - side + 1 : -1}) {
-                if (y < 0 || y + side > plane.rows)
-                    continue;
-                if (columnLight(x, y, side) < kMinMatch || columnLight(x + side - 1, y, side) < kMinMatch)
-                    continue;
-                const bool seen = std::any_of(frames.begin(), frames.end(), [&](const Frame& f) {
-                    return f.x == x && f.y == y && f.side == side;
-                });
-                if (!seen)
-                    frames.push_back({x, y, side});
+        // A band of at least two rows holding this run, with dark above it, is the top of
+        // the quiet zone; with dark below it, the bottom. Either may have been painted
+        // over, so both are tried. Light areas of a photograph rarely repeat one run
+        // exactly, and inside them the row beyond a band is light too.
+        size_t first = 0;
+        while (first < rows.size()) {
+            size_t last = first;
+            while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+                ++last;
+            if (last > first) {
+                const int top = rows[first], bottom = rows[last];
+                if (rowDark(top - 1, x, side))
+                    propose(x, top, side);
+                if (rowDark(bottom + 1, x, side))
+                    propose(x, bottom - side + 1, side);
             }
+            first = last + 1;
         }
     }
     // Larger frames first: inside a large symbol, light areas can frame smaller squares.
     std::stable_sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.side > b.side; });
+    if (frames.size() > kMaxFrames)
+        frames.resize(kMaxFrames);
     return frames;
 }
 
@@ -280,7 +325,9 @@ PlaneSymbols DecodeWholePlane(const cv::Mat& plane)
     if (!Usable(plane))
         return found;
     ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true).setTryRotate(true).setBinarizer(
+    // Trying harder (every row) read no more of the swept symbols and takes four times as
+    // long on a 12-megapixel plane that holds none.
+    hints.setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(false).setTryRotate(true).setBinarizer(
         ZXing::Binarizer::BoolCast);
     const ZXing::ImageView view(plane.data, plane.cols, plane.rows, ZXing::ImageFormat::Lum, int(plane.step));
     for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints)) {

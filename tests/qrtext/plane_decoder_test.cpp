@@ -56,11 +56,13 @@ TEST(SymbolLayout, PlacementMatchesTheEngineExamples)
     EXPECT_FALSE(qrlayout::PlacementFor(30, 300, 40).valid);
 }
 
-// Planes of a written picture after the edits the product promises to survive.
-enum class Edit { Crop, Paste, CropThenPaste, BlockCentre, BlockCorner, BlockEdge };
+// Planes of a written picture after the edits the product promises to survive, and
+// after turning the picture by quarter turns.
+enum class Edit { Crop, Paste, CropThenPaste, BlockCentre, BlockCorner, BlockEdge, TurnLeft, TurnRound };
 const char* EditName(Edit e)
 {
-    const char* names[] = {"crop", "paste", "crop+paste", "block in the centre", "block on a corner", "block on an edge"};
+    const char* names[] = {"crop", "paste", "crop+paste", "block in the centre", "block on a corner", "block on an edge",
+                           "quarter turn", "half turn"};
     return names[int(e)];
 }
 
@@ -91,6 +93,10 @@ cv::Mat Apply(const Embedded& e, Edit edit, int symbolSide, uchar fill)
         cv::rectangle(m, cv::Rect(symbol.x, symbol.y, bw, bh), fill, cv::FILLED);
     if (edit == Edit::BlockEdge)
         cv::rectangle(m, cv::Rect(symbol.br().x - bw / 2, symbol.y + symbol.height / 3, bw, bh), fill, cv::FILLED);
+    if (edit == Edit::TurnLeft)
+        cv::rotate(m, m, cv::ROTATE_90_COUNTERCLOCKWISE);
+    if (edit == Edit::TurnRound)
+        cv::rotate(m, m, cv::ROTATE_180);
     return m;
 }
 
@@ -110,7 +116,7 @@ TEST_P(PlaneEdits, CropPasteAndBlocksAtEveryScale)
         const int n = factor == 1.0 ? SmallestFittingSide(s) + 2 : int(std::ceil(factor * s / 0.8)) + 1;
         const Embedded e = EmbedPlane(*symbol, n + 23, n);
         for (const Edit edit : {Edit::Crop, Edit::Paste, Edit::CropThenPaste, Edit::BlockCentre,
-                                Edit::BlockCorner, Edit::BlockEdge}) {
+                                Edit::BlockCorner, Edit::BlockEdge, Edit::TurnLeft, Edit::TurnRound}) {
             if (edit == Edit::BlockCentre && version < 3)
                 continue;
             const uchar fill = version % 2 ? 255 : 0;
@@ -165,10 +171,13 @@ TEST(PlaneNoise, NoiseAndUniformPlanesHoldNothing)
         planes.push_back(cv::Mat::zeros(size, CV_8UC1));
         planes.push_back(cv::Mat(size, CV_8UC1, cv::Scalar(255)));
     }
-    // Photo-like lowest bits: noise with large flat patches (as in skies or clipped areas).
-    cv::Mat patchy = planes[3].clone();
+    // Photo-like lowest bits: noise with large flat patches (as in skies or clipped
+    // highlights), square or round, light or dark.
+    cv::Mat patchy = planes[6].clone();
     cv::rectangle(patchy, cv::Rect(50, 40, 300, 260), 255, cv::FILLED);
     cv::rectangle(patchy, cv::Rect(400, 100, 200, 200), 0, cv::FILLED);
+    cv::rectangle(patchy, cv::Rect(380, 80, 240, 240), 255, 12);
+    cv::circle(patchy, {1000, 600}, 380, 255, cv::FILLED);
     planes.push_back(patchy);
     planes.push_back(cv::Mat());
     for (const cv::Mat& plane : planes) {
