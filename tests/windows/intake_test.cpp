@@ -22,6 +22,11 @@ struct DropCase {
     QString file;
 };
 
+void PrintTo(const DropCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class DropRules : public ::testing::TestWithParam<DropCase> {};
 
 QSize SizeOf(const QString& path)

@@ -341,6 +341,18 @@ TEST_F(WindowSetTest, ClipboardPictureBecomesCpBmpAndIsOverwritten)
     EXPECT_TRUE(detected.empty());
 }
 
+TEST_F(WindowSetTest, RightClickCapturesTheWholeScreen)
+{
+    build(false);
+    set->takeClipboardOrScreen(Qt::RightButton);
+    settle();
+    const QString cp = sandbox.data().temp(QStringLiteral("cp.bmp"));
+    EXPECT_EQ(model.currentPicture(), cp);
+    const QSize screen = set->screen()->geometry().size() * set->screen()->devicePixelRatio();
+    EXPECT_EQ(QImage(cp).size(), screen);
+    EXPECT_EQ(detected, std::vector<QString>{cp});
+}
+
 TEST_F(WindowSetTest, DropOfTwoFilesWritesTheFileAndItIsFoundAgain)
 {
     build();  // real engine for the write and the detection
