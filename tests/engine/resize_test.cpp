@@ -38,6 +38,18 @@ TEST(NearestResize, MatchesTheLibraryResize) {
   }
 }
 
+// Shrinking within the picture's own buffer gives the same pixels as into a new one.
+TEST(NearestResize, InPlaceShrinkMatchesACopy) {
+  const int sizes[][4] = {{200, 300, 50, 100}, {7, 13, 7, 13}, {97, 89, 96, 3}, {10, 10, 1, 10}, {9, 4, 9, 1},
+                          {1, 1, 1, 1}, {31, 17, 30, 17}};
+  for (const auto& s : sizes) {
+    const cv::Mat src = PhotoLike(s[0], s[1], 8);
+    cv::Mat work = src.clone();
+    EXPECT_EQ(cv::norm(ShrinkInPlace(work, s[2], s[3]), NearestResize(src, s[2], s[3]), cv::NORM_INF), 0)
+        << s[0] << "x" << s[1] << " -> " << s[2] << "x" << s[3];
+  }
+}
+
 // The first size is the row count, the second the column count.
 TEST_F(EngineTest, ResizeVerbTakesRowsThenColumns) {
   const cv::Mat src = PhotoLike(200, 300, 5);
@@ -45,6 +57,10 @@ TEST_F(EngineTest, ResizeVerbTakesRowsThenColumns) {
   const EngineRun run = RunEngine({"resize", Path("in.png"), Path("out.png"), "50", "100"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(cv::norm(Load(Path("out.png")), NearestResize(src, 50, 100), cv::NORM_INF), 0);
+  ASSERT_EQ(RunEngine({"resize", Path("in.png"), Path("wide.png"), "100", "450"}).status, 0);
+  EXPECT_EQ(cv::norm(Load(Path("wide.png")), NearestResize(src, 100, 450), cv::NORM_INF), 0);
+  ASSERT_EQ(RunEngine({"resize", Path("in.png"), Path("same.png"), "200", "300"}).status, 0);
+  EXPECT_EQ(cv::norm(Load(Path("same.png")), src, cv::NORM_INF), 0);
 }
 
 class ResizeSizeNotPositive : public EngineTest,
