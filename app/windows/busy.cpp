@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
@@ -11,13 +12,6 @@ namespace lumivex::windows {
 BusyFeedback::BusyFeedback(AppModel& model, BusyIndicator* indicator, QObject* parent)
     : QObject(parent), model_(model), indicator_(indicator)
 {
-    // Between two engine runs of one operation the indicator stays up rather than flicker.
-    hideLater_.setSingleShot(true);
-    hideLater_.setInterval(150);
-    connect(&hideLater_, &QTimer::timeout, this, [this] {
-        if (indicator_)
-            indicator_->stop();
-    });
 }
 
 BusyFeedback::~BusyFeedback()
@@ -37,7 +31,7 @@ void BusyFeedback::install()
 void BusyFeedback::begin()
 {
     if (depth_++ == 0) {
-        operation_.start();
+        operationEngineMs_ = 0;
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     }
     model_.enterBusy();
@@ -49,8 +43,6 @@ void BusyFeedback::end()
         return;
     model_.leaveBusy();
     if (--depth_ == 0) {
-        operation_.invalidate();
-        hideLater_.stop();
         if (indicator_)
             indicator_->stop();
         QGuiApplication::restoreOverrideCursor();
@@ -59,7 +51,6 @@ void BusyFeedback::end()
 
 void BusyFeedback::waitForEngine(QProcess& process)
 {
-    hideLater_.stop();
     QElapsedTimer run;
     run.start();
     const bool ownCursor = depth_ == 0;
@@ -68,15 +59,16 @@ void BusyFeedback::waitForEngine(QProcess& process)
     QEventLoop loop;
     connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    // The indicator shows once the operation (or this run alone) has taken half a second.
-    const qint64 elapsed = operation_.isValid() ? operation_.elapsed() : 0;
+    // The indicator shows once the operation's engine runs (or this run alone) have
+    // taken half a second.
+    const qint64 before = ownCursor ? 0 : operationEngineMs_;
     QTimer show;
     show.setSingleShot(true);
     connect(&show, &QTimer::timeout, this, [this] {
         if (indicator_)
             indicator_->start();
     });
-    show.start(int(qMax<qint64>(0, kIndicatorDelayMs - elapsed)));
+    show.start(int(qMax<qint64>(0, kIndicatorDelayMs - before)));
     if (process.state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     show.stop();
@@ -86,7 +78,7 @@ void BusyFeedback::waitForEngine(QProcess& process)
         if (indicator_)
             indicator_->stop();
     } else {
-        hideLater_.start();
+        operationEngineMs_ += run.elapsed();
     }
 }
 

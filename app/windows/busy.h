@@ -2,12 +2,13 @@
 // Feedback while the application works: engine runs and the short pauses of the page
 // switches keep the window painting and its timers running, but hold the user's input
 // until they are over, so operations keep their order. During an operation the cursor
-// shows busy; an engine run that goes on past half a second brings up the indicator.
+// shows busy; once the operation's engine runs have taken half a second together, the
+// indicator comes up and stays until the operation ends (through the gaps between runs,
+// where the application itself may be busy). Quick operations never show it.
 
 #include "model.h"
 #include "widgets.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -57,8 +58,7 @@ private:
     QPointer<BusyIndicator> indicator_;
     int depth_ = 0;
     bool installed_ = false;
-    QElapsedTimer operation_;  // running while an operation is
-    QTimer hideLater_;
+    qint64 operationEngineMs_ = 0;  // engine time of the current operation
     qint64 engineMs_ = 0;
 };
 

@@ -498,4 +498,33 @@ TEST(BusyFeedback, ShortRunsShowNoIndicator)
     EXPECT_FALSE(indicatorSeen);
 }
 
+TEST(BusyFeedback, EngineTimeAddsUpWithinAnOperation)
+{
+    AppModel model;
+    QWidget window;
+    auto* indicator = new BusyIndicator(&window);
+    window.show();
+    BusyFeedback feedback(model, indicator);
+    const auto run = [&](const char* seconds) {
+        QProcess process;
+        process.start(QStringLiteral("sleep"), {QString::fromLatin1(seconds)});
+        ASSERT_TRUE(process.waitForStarted());
+        feedback.waitForEngine(process);
+    };
+    {
+        BusyFeedback::Scope operation(feedback);
+        EXPECT_TRUE(model.busy());
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+        run("0.3");
+        EXPECT_FALSE(indicator->isVisible());
+        run("0.4");  // 0.5 s of engine time is reached during this run
+        EXPECT_TRUE(indicator->isVisible());
+        BusyFeedback::Pause(50);  // it stays up between the runs of the operation
+        EXPECT_TRUE(indicator->isVisible());
+    }
+    EXPECT_FALSE(model.busy());
+    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 }  // namespace
