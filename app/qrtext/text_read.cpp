@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 
-#include <opencv2/imgcodecs.hpp>
+#include <opencv2/core.hpp>
 
 namespace lumivex {
 
@@ -19,18 +21,19 @@ QString Tr(const char* text)
     return QCoreApplication::translate("lumivex", text);
 }
 
-// Reads the plane through Qt's file access (any path the application can name) and
-// decodes it to one 8-bit channel; empty when the file is missing or no picture.
+// Reads the plane with Qt's decoder (any path the application can name) as one
+// 8-bit channel; empty when the file is missing or no picture. The engine writes the
+// plane as 0 or 255 per pixel, so the grey conversion keeps it exact.
 cv::Mat ReadPlane(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull())
         return cv::Mat();
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return cv::Mat();
-    const cv::Mat raw(1, int(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));
-    return cv::imdecode(raw, cv::IMREAD_GRAYSCALE);
+    if (image.format() != QImage::Format_Grayscale8)
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat view(image.height(), image.width(), CV_8UC1, image.bits(), size_t(image.bytesPerLine()));
+    return view.clone();
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ Expected<Detection> SearchHidden(const QString& picture, Notifier& notifier)
     if (!file)
         return text.ok() ? file.failure() : text.failure();
     Detection found;
-    // A named file of 0 bytes is still a file (its name is what was hidden).
     if (file->found()) {
         found.kind = Detection::Kind::File;
         found.file = *file;

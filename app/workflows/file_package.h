@@ -18,8 +18,9 @@ namespace lumivex {
 struct FilePackage {
     QByteArray content;
     QString name;
-    // A package was found: it has a name or content. A file of 0 bytes keeps its name.
-    bool found() const { return !content.isEmpty() || !name.isEmpty(); }
+    // Only content counts as a find: a hidden file of 0 bytes is nothing found (the search
+    // then falls back to the next reader), though its name may be kept.
+    bool found() const { return !content.isEmpty(); }
 };
 
 inline constexpr char kPackageStart[] = "\xFF\xFE";

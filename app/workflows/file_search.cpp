@@ -101,6 +101,7 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
 
     bool searched = false;
     QString engineReason;
+    FilePackage last;
     for (const char* verb : {"de_bin_A", "de_bin"}) {
         // A dump left by an earlier search must never be read as this picture's.
         QFile::remove(dump);
@@ -117,13 +118,13 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
             continue;
         }
         searched = true;
-        FilePackage package = ParseFilePackageFrom(file);
-        if (package.found())
-            return package;
+        last = ParseFilePackageFrom(file);
+        if (last.found())
+            return last;
     }
     if (!searched && !engineReason.isEmpty())
         return Failure{FailKind::EngineFailed, engineReason};
-    return FilePackage{};
+    return last;
 }
 
 QString SafeFoundName(const QString& name)

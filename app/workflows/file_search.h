@@ -13,7 +13,7 @@
 namespace lumivex {
 
 // Searches picture for a file package: de_bin_A first, de_bin when that finds none.
-// Returns the package (found() false when nothing is hidden). An engine run that leaves
+// Returns the last reader's package (found() false when no content was found). An engine run that leaves
 // no dump is reported through notifier ("临时文件写入失败：" + path, title "错误") and the
 // search goes on. Fails with EngineFailed (the engine's reason) only when the engine
 // refused the picture and no dump could be searched. Holds one dump's package at a time.

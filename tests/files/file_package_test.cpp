@@ -83,7 +83,7 @@ TEST_P(ParseTable, InMemoryAndStreamedAgree)
     const FilePackage parsed = ParseFilePackage(c.bytes);
     EXPECT_EQ(parsed.content, c.content);
     EXPECT_EQ(parsed.name, c.name);
-    EXPECT_EQ(parsed.found(), !c.content.isEmpty() || !c.name.isEmpty());
+    EXPECT_EQ(parsed.found(), !c.content.isEmpty());
     for (qint64 chunk : {1, 2, 7, 8, 9, 1 << 20}) {
         const FilePackage streamed = ParseStreamed(c.bytes, chunk);
         EXPECT_EQ(streamed.content, c.content) << "chunk " << chunk;

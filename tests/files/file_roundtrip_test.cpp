@@ -60,6 +60,12 @@ protected:
         const auto found = SearchFilePackage(output, notifier);
         ASSERT_TRUE(found.ok()) << found.message().toStdString();
         EXPECT_TRUE(notifier.messages.empty());
+        if (content.isEmpty()) {
+            // A hidden file of 0 bytes is nothing found, whichever reader ran last.
+            EXPECT_FALSE(found->found());
+            EXPECT_TRUE(found->content.isEmpty());
+            return;
+        }
         ASSERT_TRUE(found->found());
         EXPECT_EQ(found->name, name);
         EXPECT_TRUE(found->content == content) << found->content.size() << " vs " << content.size();
