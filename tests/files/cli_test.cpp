@@ -9,52 +9,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 using namespace lumivex;
 using namespace lumivex::testing;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A private copy, so its data folder lies in this test's directory.
-        QDir().mkpath(dir.filePath("run"));
-        program = dir.filePath("run/lumivex-cli");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LUMIVEX_CLI), program));
-        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        ASSERT_TRUE(cli.installed());
         picture = SavePicture(PhotoLike(100, 100), dir.filePath("pic.png"));
     }
-    Result run(const QStringList& args)
-    {
-        QProcess process;
-        // A private runtime folder keeps the platform's start-up notes off stderr.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        QDir().mkpath(dir.filePath("runtime"));
-        QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.start(program, args);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        Result result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
+    Result run(const QStringList& args) const { return cli.run(args); }
     QString in(const QString& name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
-    QString program;
+    CliCopy cli{dir.path(), QStringLiteral(LUMIVEX_CLI)};
     QString picture;
 };
 

@@ -7,50 +7,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 using namespace lumivex::testing;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
 class TextCli : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A private copy, so its data folder lies in this test's directory.
-        QDir().mkpath(in("run"));
-        program = in("run/lumivex-cli");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LUMIVEX_CLI), program));
-        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        ASSERT_TRUE(cli.installed());
         picture = SavePicture(PhotoLike(200, 160), in("pic.png"));
     }
-    Result run(const QStringList& args)
-    {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        QDir().mkpath(in("runtime"));
-        QFile::setPermissions(in("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert("XDG_RUNTIME_DIR", in("runtime"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.start(program, args);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        Result r;
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = QString::fromUtf8(process.readAllStandardOutput());
-        r.err = QString::fromUtf8(process.readAllStandardError());
-        return r;
-    }
+    Result run(const QStringList& args) const { return cli.run(args); }
     QString in(const QString& name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
-    QString program;
+    CliCopy cli{dir.path(), QStringLiteral(LUMIVEX_CLI)};
     QString picture;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <random>
 
 namespace lumivex::testing {
@@ -20,6 +21,38 @@ Sandbox::~Sandbox() = default;
 QString Sandbox::path(const QString& name) const
 {
     return dir_.path() + QLatin1Char('/') + name;
+}
+
+CliCopy::CliCopy(const QString& folder, const QString& program)
+    : folder_(folder), program_(folder + QStringLiteral("/run/lumivex-cli"))
+{
+    QDir().mkpath(folder + QStringLiteral("/run"));
+    installed_ = QFile::copy(program, program_)
+                 && QFile::setPermissions(program_, QFile::permissions(program_) | QFileDevice::ExeOwner);
+}
+
+CliResult CliCopy::run(const QStringList& args) const
+{
+    const QString runtime = folder_ + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program_, args);
+    CliResult result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
 }
 
 QImage PhotoLike(int width, int height, unsigned seed)

@@ -32,6 +32,27 @@ QImage PhotoLike(int width, int height, unsigned seed = 1);
 // Saves image to path (format by extension); fails the current test when it cannot.
 QString SavePicture(const QImage& image, const QString& path);
 QByteArray ReadAll(const QString& path);
+
+struct CliResult {
+    int status = -1;  // exit status; -1 when the program crashed or did not end in time
+    QString out;
+    QString err;
+};
+
+// A private copy of the lumivex-cli at program in folder/run, so that its data folder
+// lies inside folder. Runs are offscreen, with a private runtime folder that keeps the
+// platform's start-up notes off stderr, and may take up to two minutes.
+class CliCopy {
+public:
+    CliCopy(const QString& folder, const QString& program);
+    bool installed() const { return installed_; }
+    CliResult run(const QStringList& args) const;
+
+private:
+    QString folder_;
+    QString program_;
+    bool installed_ = false;
+};
 bool WriteAll(const QString& path, const QByteArray& bytes);
 
 }  // namespace lumivex::testing
