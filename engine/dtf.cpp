@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -58,34 +59,21 @@ cv::Size PaddedSize(cv::Size picture) {
 
 cv::Mat PadToComplex(const cv::Mat& plane) {
   CV_Assert(plane.type() == CV_8UC1);
-  const cv::Size padded = PaddedSize(plane.size());
-  cv::Mat extended, real;
-  cv::copyMakeBorder(plane, extended, 0, padded.height - plane.rows, 0, padded.width - plane.cols,
-                     cv::BORDER_CONSTANT, cv::Scalar::all(0));
-  extended.convertTo(real, CV_32F);
-  const cv::Mat parts[] = {real, cv::Mat::zeros(padded, CV_32F)};
-  cv::Mat complex;
-  cv::merge(parts, 2, complex);
+  // The same values as a zero border, a conversion to float and a merge with a zero
+  // imaginary plane, without the three intermediate matrices.
+  cv::Mat complex(PaddedSize(plane.size()), CV_32FC2, cv::Scalar::all(0));
+  for (int r = 0; r < plane.rows; ++r) {
+    const std::uint8_t* in = plane.ptr<std::uint8_t>(r);
+    cv::Vec2f* out = complex.ptr<cv::Vec2f>(r);
+    for (int c = 0; c < plane.cols; ++c) out[c][0] = in[c];
+  }
   return complex;
 }
 
-cv::Mat ForwardSpectrum(const cv::Mat& plane, cv::Mat& real) {
-  CV_Assert(plane.type() == CV_8UC1);
-  real.create(PaddedSize(plane.size()), CV_32F);
-  cv::Mat area = real(cv::Rect(0, 0, plane.cols, plane.rows));
-  plane.convertTo(area, CV_32F);
-  if (real.cols > plane.cols) real(cv::Rect(plane.cols, 0, real.cols - plane.cols, plane.rows)).setTo(0);
-  if (real.rows > plane.rows) real.rowRange(plane.rows, real.rows).setTo(0);
-  // The rows below the plane are zero, which the row pass of the transform can skip
-  // (the transform refuses that hint for a single column).
-  cv::Mat F;
-  cv::dft(real, F, cv::DFT_COMPLEX_OUTPUT, real.cols > 1 ? plane.rows : 0);
-  return F;
-}
-
 cv::Mat ForwardSpectrum(const cv::Mat& plane) {
-  cv::Mat real;
-  return ForwardSpectrum(plane, real);
+  cv::Mat F = PadToComplex(plane);
+  cv::dft(F, F);
+  return F;
 }
 
 void MultiplyByMask(cv::Mat& block, const cv::Mat& mask) {
@@ -151,40 +139,12 @@ void EmbedMark(cv::Mat& F, const cv::Mat& mask) {
   MultiplyByMask(mirror, MirrorX(MirrorY(mask)));
 }
 
-void InverseRealPart(cv::Mat& F, int rows, cv::Size mark, cv::Mat& G) {
-  CV_Assert(F.type() == CV_32FC2 && rows > 0 && rows <= F.rows);
-  // Re(IDFT(F))(n) = IDFT(H)(n) with H(p) = (F(p) + conj(F(-p))) / 2. F came from a real
-  // input and so is Hermitian except where the mark zeroed one side of a pair (p, -p); the
-  // mirror block is one row and column off the centre block's reflection. Pairs are fixed
-  // in place; a pair met twice is already Hermitian and stays as it is.
-  const int cx = F.cols / 2, cy = F.rows / 2;
-  auto fix_pair = [&F](int r, int c) {
-    cv::Vec2f& a = F.at<cv::Vec2f>(r, c);
-    cv::Vec2f& b = F.at<cv::Vec2f>((F.rows - r) % F.rows, (F.cols - c) % F.cols);
-    const float re = 0.5f * (a[0] + b[0]);
-    const float im = 0.5f * (a[1] - b[1]);
-    a = cv::Vec2f(re, im);
-    b = cv::Vec2f(re, -im);
-  };
-  for (int r = 0; r < mark.height; ++r) {
-    for (int c = 0; c < mark.width; ++c) {
-      fix_pair(cy + r, cx + c);                              // centre block
-      fix_pair(cy - mark.height + r, cx - mark.width + c);  // mirror block
-    }
-  }
-  cv::dft(F, G, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT, F.cols > 1 ? rows : 0);
-}
-
-cv::Mat StretchRealPart(cv::Mat& G, int cols, int rows) {
-  CV_Assert(G.depth() == CV_32F && cols <= G.cols && rows <= G.rows);
-  cv::Mat area = G(cv::Rect(0, 0, cols, rows));
-  if (G.channels() != 1) {
-    cv::Mat real;
-    cv::extractChannel(area, real, 0);
-    area = real;
-  }
-  cv::normalize(area, area, 0, 1, cv::NORM_MINMAX, CV_32F);
-  return area;
+cv::Mat StretchRealPart(const cv::Mat& G, int cols, int rows) {
+  CV_Assert(G.type() == CV_32FC2 && cols <= G.cols && rows <= G.rows);
+  cv::Mat real;
+  cv::extractChannel(G(cv::Rect(0, 0, cols, rows)), real, 0);
+  cv::normalize(real, real, 0, 1, cv::NORM_MINMAX, CV_32F);
+  return real;
 }
 
 void SpectrumView(const cv::Mat& F, cv::Mat& view) {
@@ -223,22 +183,21 @@ void SwapQuadrants(cv::Mat& m) {
 }
 
 cv::Mat WatermarkPlane(const cv::Mat& plane, const cv::Mat& mask) {
-  cv::Mat work;  // the padded real plane, then the inverse transform
-  cv::Mat F = ForwardSpectrum(plane, work);
+  cv::Mat F = ForwardSpectrum(plane);
   EmbedMark(F, mask);
-  InverseRealPart(F, plane.rows, mask.size(), work);
+  cv::dft(F, F, cv::DFT_INVERSE);  // complex output, no 1 / (Wp Hp) factor
+  const cv::Mat t = StretchRealPart(F, plane.cols, plane.rows);
   F.release();
   cv::Mat out;
-  StretchRealPart(work, plane.cols, plane.rows).convertTo(out, CV_8U, 255.0);
+  t.convertTo(out, CV_8U, 255.0);
   return out;
 }
 
 cv::Mat SpectrumView8(const cv::Mat& plane) {
-  cv::Mat work;  // the padded real plane, then the view
-  const cv::Mat F = ForwardSpectrum(plane, work);
-  SpectrumView(F, work);
+  cv::Mat view;
+  SpectrumView(ForwardSpectrum(plane), view);
   cv::Mat out;
-  work.convertTo(out, CV_8U, 255.0);
+  view.convertTo(out, CV_8U, 255.0);
   return out;
 }
 

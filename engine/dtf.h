@@ -11,15 +11,13 @@ namespace murk {
 // The DFT size of a picture: each side raised to the nearest size with prime factors 2, 3, 5.
 cv::Size PaddedSize(cv::Size picture);
 
-// The plain spectrum input: the 8-bit plane as the real part of a complex single-precision
+// The spectrum input: the 8-bit plane as the real part of a complex single-precision
 // matrix of PaddedSize, zero beyond the plane and in every imaginary part.
 cv::Mat PadToComplex(const cv::Mat& plane);
 
-// The spectrum F of an 8-bit plane: the unscaled, unshifted forward DFT of
-// PadToComplex(plane), computed from the real input (equal up to rounding). real receives
-// the padded real plane (reused when it already has that size and type), a workspace the
-// caller may use again.
-cv::Mat ForwardSpectrum(const cv::Mat& plane, cv::Mat& real);
+// The spectrum F of an 8-bit plane: the unscaled, unshifted complex-to-complex forward DFT
+// of PadToComplex(plane). Written samples depend on this transform's own rounding, so a
+// real-input transform (equal only up to rounding) does not stand in for it.
 cv::Mat ForwardSpectrum(const cv::Mat& plane);
 
 // Multiplies the real and the imaginary part of every coefficient of block by mask (0 or 1).
@@ -40,18 +38,9 @@ void CheckMarkFits(cv::Size mask, cv::Size padded_size, const std::string& water
 // (cx, cy)), turned by 180 degrees in the mirror block (bottom-right at (cx - 1, cy - 1)).
 void EmbedMark(cv::Mat& F, const cv::Mat& mask);
 
-// Into G (reused when it has F's size and is single-precision real): the real part of the
-// unscaled inverse DFT of F, rows 0..rows-1 (all columns of F), for an F that is the
-// spectrum of a real plane with a mark of the given size embedded (an empty size for none).
-// F is changed: coefficient pairs (p, -p) that the mark made asymmetric are replaced by
-// their Hermitian part, which is all the real part depends on, so that a real-output
-// transform gives it.
-void InverseRealPart(cv::Mat& F, int rows, cv::Size mark, cv::Mat& G);
-
-// The real part of G (channel 0 of a complex G) cropped to cols x rows and min-max
-// normalised to 0..1 in single precision; a flat area (span <= DBL_EPSILON) gives all 0.
-// A real G is normalised in place and the result is its area.
-cv::Mat StretchRealPart(cv::Mat& G, int cols, int rows);
+// The real part of the complex G cropped to cols x rows and min-max normalised to 0..1 in
+// single precision; a flat area (span <= DBL_EPSILON) gives all 0.
+cv::Mat StretchRealPart(const cv::Mat& G, int cols, int rows);
 
 // ln(1 + |F|), quadrants swapped, min-max normalised to 0..1 (single precision), into view
 // (reused when it already has F's size and is single-precision).
@@ -63,7 +52,7 @@ cv::Mat SpectrumView(const cv::Mat& F);
 void SwapQuadrants(cv::Mat& m);
 
 // The 8-bit plane after the mark went through its spectrum: watermarked, transformed back
-// and stretched to 0..255 (ties to even).
+// (complex inverse DFT, unscaled), real part stretched to 0..255 (ties to even).
 cv::Mat WatermarkPlane(const cv::Mat& plane, const cv::Mat& mask);
 
 // The spectrum view of an 8-bit plane as 8-bit samples (view x 255, rounded, clamped).

@@ -63,62 +63,72 @@ cv::Mat TestMask(int rows, int cols) {
   return mask;
 }
 
-// The plain path: complex forward transform, mark, complex inverse, real part.
-cv::Mat PlainWatermarkPlane(const cv::Mat& plane, const cv::Mat& mask, cv::Mat* stretched) {
-  cv::Mat F, G;
-  cv::dft(PadToComplex(plane), F);
+// The steps as written out one library call each: zero border, float conversion, merge
+// with a zero imaginary plane; complex forward DFT; mark; complex inverse DFT into a new
+// matrix; real part cropped and min-max normalised; x 255 to 8 bits.
+cv::Mat PlainSpectrum(const cv::Mat& plane) {
+  const cv::Size padded = PaddedSize(plane.size());
+  cv::Mat extended, real, complex, F;
+  cv::copyMakeBorder(plane, extended, 0, padded.height - plane.rows, 0, padded.width - plane.cols,
+                     cv::BORDER_CONSTANT, cv::Scalar::all(0));
+  extended.convertTo(real, CV_32F);
+  const cv::Mat parts[] = {real, cv::Mat::zeros(padded, CV_32F)};
+  cv::merge(parts, 2, complex);
+  cv::dft(complex, F);
+  return F;
+}
+
+cv::Mat PlainWatermarkPlane(const cv::Mat& plane, const cv::Mat& mask) {
+  cv::Mat F = PlainSpectrum(plane), G, planes[2];
   EmbedMark(F, mask);
   cv::dft(F, G, cv::DFT_INVERSE);
-  *stretched = StretchRealPart(G, plane.cols, plane.rows);
+  cv::split(G, planes);
+  cv::Mat t = planes[0](cv::Rect(0, 0, plane.cols, plane.rows)).clone();
+  cv::normalize(t, t, 0, 1, cv::NORM_MINMAX);
   cv::Mat out;
-  stretched->convertTo(out, CV_8U, 255.0);
+  cv::Mat(t * 255).convertTo(out, CV_8U);
   return out;
 }
 
-struct FastPathCase {
-  int rows, cols, mask_rows, mask_cols;
-};
-class FastPath : public ::testing::TestWithParam<FastPathCase> {};
-
-// The real-input forward transform and the real-output inverse agree with the plain
-// complex transforms up to rounding, including odd padded sizes and a quadrant-sized mark.
-TEST_P(FastPath, AgreesWithThePlainComplexTransforms) {
-  const FastPathCase c = GetParam();
-  cv::Mat plane;
-  cv::extractChannel(PhotoLike(c.rows, c.cols, 21), plane, 1);
-  cv::Mat plain_F;
-  cv::dft(PadToComplex(plane), plain_F);
-  const cv::Mat fast_F = ForwardSpectrum(plane);
-  ASSERT_EQ(fast_F.size(), plain_F.size());
-  EXPECT_LT(cv::norm(fast_F, plain_F, cv::NORM_INF), 1e-5 * cv::norm(plain_F, cv::NORM_INF));
-
-  const cv::Mat mask = TestMask(c.mask_rows, c.mask_cols);
-  cv::Mat plain_t;
-  const cv::Mat plain = PlainWatermarkPlane(plane, mask, &plain_t);
-  cv::Mat F = ForwardSpectrum(plane);
-  EmbedMark(F, mask);
-  cv::Mat G;
-  InverseRealPart(F, plane.rows, mask.size(), G);
-  const cv::Mat fast_t = StretchRealPart(G, plane.cols, plane.rows);
-  EXPECT_LT(cv::norm(fast_t, plain_t, cv::NORM_INF), 1e-4);
-  EXPECT_LE(cv::norm(WatermarkPlane(plane, mask), plain, cv::NORM_INF), 1);
-
-  // The view, worked out in bands of rows, equals the whole-matrix steps.
-  cv::Mat parts[2], expected;
-  cv::split(plain_F, parts);
-  cv::magnitude(parts[0], parts[1], expected);
-  cv::log(expected + 1, expected);
-  SwapQuadrants(expected);
-  cv::normalize(expected, expected, 0, 1, cv::NORM_MINMAX);
-  EXPECT_EQ(cv::norm(SpectrumView(plain_F), expected, cv::NORM_INF), 0);
+cv::Mat PlainView8(const cv::Mat& plane) {
+  cv::Mat parts[2], view;
+  cv::split(PlainSpectrum(plane), parts);
+  cv::magnitude(parts[0], parts[1], view);
+  view += cv::Scalar::all(1);
+  cv::log(view, view);
+  SwapQuadrants(view);
+  cv::normalize(view, view, 0, 1, cv::NORM_MINMAX);
+  cv::Mat out;
+  cv::Mat(view * 255).convertTo(out, CV_8U);
+  return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FastPath,
-                         ::testing::Values(FastPathCase{48, 64, 6, 9}, FastPathCase{37, 45, 5, 7},
-                                           FastPathCase{25, 27, 12, 13}, FastPathCase{30, 40, 15, 20},
-                                           FastPathCase{9, 15, 1, 1}, FastPathCase{20, 30, 0, 0},
-                                           FastPathCase{1, 12, 0, 0}, FastPathCase{12, 1, 0, 0},
-                                           FastPathCase{2, 2, 1, 1}, FastPathCase{1, 1, 0, 0}));
+struct TransformCase {
+  int rows, cols, mask_rows, mask_cols;
+};
+class Transforms : public ::testing::TestWithParam<TransformCase> {};
+
+// Written samples equal, byte for byte, those of the complex transforms done step by step
+// (a real-input forward or real-output inverse transform is off by one in some samples),
+// including odd padded sizes, a quadrant-sized mark and one-row or one-column pictures.
+TEST_P(Transforms, SamplesEqualThePlainComplexTransforms) {
+  const TransformCase c = GetParam();
+  cv::Mat plane;
+  cv::extractChannel(PhotoLike(c.rows, c.cols, 21), plane, 1);
+  const cv::Mat plain_F = PlainSpectrum(plane);
+  EXPECT_EQ(cv::norm(ForwardSpectrum(plane), plain_F, cv::NORM_INF), 0);
+  const cv::Mat mask = TestMask(c.mask_rows, c.mask_cols);
+  EXPECT_EQ(cv::norm(WatermarkPlane(plane, mask), PlainWatermarkPlane(plane, mask), cv::NORM_INF), 0);
+  EXPECT_EQ(cv::norm(SpectrumView8(plane), PlainView8(plane), cv::NORM_INF), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Transforms,
+                         ::testing::Values(TransformCase{48, 64, 6, 9}, TransformCase{37, 45, 5, 7},
+                                           TransformCase{25, 27, 12, 13}, TransformCase{30, 40, 15, 20},
+                                           TransformCase{9, 15, 1, 1}, TransformCase{20, 30, 0, 0},
+                                           TransformCase{1, 12, 0, 0}, TransformCase{12, 1, 0, 0},
+                                           TransformCase{2, 2, 1, 1}, TransformCase{1, 1, 0, 0},
+                                           TransformCase{385, 513, 77, 102}, TransformCase{300, 375, 60, 80}));
 
 // A watermark shows as dark copies in the top-left (upright) and bottom-right (turned)
 // corners of the spectrum view: darkness under the mark's black half relative to its white half.
