@@ -2,10 +2,12 @@
 //   gen   OUT.png ROWS COLS SEED     photo-like picture: smooth gradients and blobs plus noise
 //   png   IN OUT.png                 read in colour, write back as PNG (the encoder's defaults)
 //   bytes IN OUT N                   read in colour, write N bytes through a 1 MiB buffer
-//   dft   IN OUT.png CHANNELS INVERSE  the png floor plus, for 1 or 3 channels, the real-input
-//                                    forward DFT at the optimal size (and the real-output
+//   dft   IN OUT.png CHANNELS INVERSE  the png floor plus, for 1 or 3 channels, the complex
+//                                    forward DFT at the optimal size (and the complex
 //                                    inverse when INVERSE is 1), channels on up to three
-//                                    threads; prints the seconds spent in the DFTs
+//                                    threads; prints the seconds spent in the DFTs. The
+//                                    verbs need the complex forms: the real-input shortcuts
+//                                    round some stretched samples the other way.
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
@@ -86,17 +88,19 @@ int Transforms(const char* in, const char* out, int channels, bool inverse) {
   for (int k = 0; k < channels; ++k) {
     cv::Mat plane;
     cv::extractChannel(picture, plane, k);
-    planes[k] = cv::Mat::zeros(padded, CV_32F);
-    cv::Mat area = planes[k](cv::Rect(0, 0, picture.cols, picture.rows));
+    cv::Mat real = cv::Mat::zeros(padded, CV_32F);
+    cv::Mat area = real(cv::Rect(0, 0, picture.cols, picture.rows));
     plane.convertTo(area, CV_32F);
+    cv::Mat parts[] = {real, cv::Mat::zeros(padded, CV_32F)};
+    cv::merge(parts, 2, planes[k]);
   }
   const auto start = std::chrono::steady_clock::now();
   std::atomic<int> next{0};
   auto worker = [&] {
     for (int k; (k = next++) < channels;) {
       cv::Mat F, G;
-      cv::dft(planes[k], F, cv::DFT_COMPLEX_OUTPUT, picture.rows);
-      if (inverse) cv::dft(F, G, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT, picture.rows);
+      cv::dft(planes[k], F);
+      if (inverse) cv::dft(F, G, cv::DFT_INVERSE);
     }
   };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

@@ -9,8 +9,8 @@ once in bench/out/. Each verb runs N times (default 3), each run next to a run o
 
   picture verbs      bench_floor png: read the same picture, write it back as PNG
   de_bin, de_bin_A   bench_floor bytes: read the same picture, write as many bytes
-  DFT verbs          bench_floor dft: the png floor plus the DFTs the verb must do (real-input
-                     forward, real-output inverse for the writers, 1 or 3 channels on the same
+  DFT verbs          bench_floor dft: the png floor plus the DFTs the verb must do (complex
+                     forward, complex inverse for the writers, 1 or 3 channels on the same
                      threads), at the same padded size
 
 Printed per verb: median wall time, the floor's, their ratio, the same ratio over CPU time

@@ -2,7 +2,9 @@
 # Hiding a 1 MB file in a 12-megapixel picture and finding it again through lumivex-cli,
 # against the same engine runs made directly on the same inputs, side by side in one run:
 #   write-file  against  en_bin_A
-#   detect      against  de_mig (the text search comes first) + de_bin_A
+#   detect      against  de_mig (the text search comes first) + de_bin_A, one after the
+#               other (the application runs de_bin_A beside the text search and reads
+#               its dump only when no text is found)
 #   bench/files_bench.sh [BUILD_DIR] [ROUNDS]
 # Prints the times of every round, each step's ratio application / engine and the ratio
 # over all rounds. Goal: the application adds at most 10 % (ratio <= 1.10).

@@ -40,32 +40,70 @@ EngineRun RunEngine(const QStringList& arguments)
 
 EngineRun RunEngineAt(const QString& enginePath, const QStringList& arguments)
 {
-    EngineRun run;
-    if (enginePath.isEmpty())
-        return run;
-    QProcess process;
-    process.setProgram(enginePath);
-    process.setArguments(arguments);
+    return StartedEngine(enginePath, arguments).finish();
+}
+
+StartedEngine::StartedEngine(const QStringList& arguments)
+    : StartedEngine(CurrentDataFolder() ? CurrentDataFolder()->enginePath() : QString(), arguments)
+{
+}
+
+StartedEngine::StartedEngine(const QString& enginePath, const QStringList& arguments)
+{
+    if (enginePath.isEmpty()) {
+        done_ = true;
+        return;
+    }
+    process_ = std::make_unique<QProcess>();
+    process_->setProgram(enginePath);
+    process_->setArguments(arguments);
     // The engine's console text is for people; only its stderr is kept.
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardInputFile(QProcess::nullDevice());
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_WIN
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+    process_->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
         args->flags |= 0x08000000;  // CREATE_NO_WINDOW: no console window for the engine
     });
 #endif
-    process.start();
-    if (!process.waitForStarted(-1))
-        return run;
-    run.started = true;
+    process_->start();
+    if (!process_->waitForStarted(-1)) {
+        process_.reset();
+        done_ = true;
+        return;
+    }
+    run_.started = true;
+}
+
+StartedEngine::~StartedEngine()
+{
+    finish();
+}
+
+EngineRun StartedEngine::finish()
+{
+    if (done_)
+        return run_;
+    done_ = true;
     if (Waiter())
-        Waiter()(process);
-    if (process.state() != QProcess::NotRunning)
-        process.waitForFinished(-1);
-    run.crashed = process.exitStatus() == QProcess::CrashExit;
-    run.exitCode = process.exitCode();
-    run.errorText = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    return run;
+        Waiter()(*process_);
+    if (process_->state() != QProcess::NotRunning)
+        process_->waitForFinished(-1);
+    run_.crashed = process_->exitStatus() == QProcess::CrashExit;
+    run_.exitCode = process_->exitCode();
+    run_.errorText = QString::fromUtf8(process_->readAllStandardError()).trimmed();
+    process_.reset();
+    return run_;
+}
+
+void StartedEngine::cancel()
+{
+    if (done_)
+        return;
+    done_ = true;
+    process_->kill();
+    process_->waitForFinished(-1);
+    run_.crashed = true;
+    process_.reset();
 }
 
 }  // namespace lumivex

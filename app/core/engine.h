@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace lumivex {
 
@@ -25,6 +26,30 @@ struct EngineRun {
 EngineRun RunEngine(const QStringList& arguments);
 // The same with an explicit engine executable.
 EngineRun RunEngineAt(const QString& enginePath, const QStringList& arguments);
+
+// An engine run started now and finished later, so that it can go on beside other work
+// (another engine run, or the application's own decoding). Destroying a run that was
+// neither finished nor cancelled waits for it to end.
+class StartedEngine {
+public:
+    explicit StartedEngine(const QStringList& arguments);  // the current data folder's engine
+    StartedEngine(const QString& enginePath, const QStringList& arguments);
+    ~StartedEngine();
+    StartedEngine(const StartedEngine&) = delete;
+    StartedEngine& operator=(const StartedEngine&) = delete;
+
+    // Waits (through the engine waiter) until the run has ended and returns its outcome;
+    // later calls return the same outcome.
+    EngineRun finish();
+    // Stops the run when its result is no longer wanted; an output the engine had not
+    // renamed into place yet is never written.
+    void cancel();
+
+private:
+    std::unique_ptr<QProcess> process_;
+    EngineRun run_;
+    bool done_ = false;
+};
 
 // How RunEngine waits for the started process. The default blocks in waitForFinished;
 // the windows install a waiter that keeps repainting while user input stays blocked.

@@ -1,14 +1,13 @@
 #include "text_read.h"
 
 #include "plane_decoder.h"
+#include "plane_file.h"
 
 #include "core/data_folder.h"
 #include "core/engine.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
-#include <QImageReader>
 
 #include <opencv2/core.hpp>
 
@@ -19,21 +18,6 @@ namespace {
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("lumivex", text);
-}
-
-// Reads the plane with Qt's decoder (any path the application can name) as one
-// 8-bit channel; empty when the file is missing or no picture. The engine writes the
-// plane as 0 or 255 per pixel, so the grey conversion keeps it exact.
-cv::Mat ReadPlane(const QString& path)
-{
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull())
-        return cv::Mat();
-    if (image.format() != QImage::Format_Grayscale8)
-        image = image.convertToFormat(QImage::Format_Grayscale8);
-    const cv::Mat view(image.height(), image.width(), CV_8UC1, image.bits(), size_t(image.bytesPerLine()));
-    return view.clone();
 }
 
 }  // namespace
@@ -48,7 +32,7 @@ Expected<QString> ReadHiddenText(const QString& picture)
     // A plane left by an earlier read must never be decoded as this picture's.
     QFile::remove(planePath);
     const EngineRun run = RunEngine({QStringLiteral("de_mig"), picture, planePath, QStringLiteral("0")});
-    const cv::Mat plane = ReadPlane(planePath);
+    const cv::Mat plane = qrread::ReadPlanePicture(planePath);
     QFile::remove(planePath);
     if (!run.succeeded() || plane.empty()) {
         QString reason = run.reason();

@@ -91,7 +91,7 @@ Expected<QString> WriteNew(const FilePackage& package, const QString& folder)
 
 }  // namespace
 
-Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier)
+Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier, std::unique_ptr<StartedEngine> started)
 {
     const DataFolder* folder = CurrentDataFolder();
     if (!folder)
@@ -103,9 +103,15 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
     QString engineReason;
     FilePackage last;
     for (const char* verb : {"de_bin_A", "de_bin"}) {
-        // A dump left by an earlier search must never be read as this picture's.
-        QFile::remove(dump);
-        const EngineRun run = RunEngine({QString::fromLatin1(verb), picture, dump});
+        EngineRun run;
+        if (started) {
+            run = started->finish();
+            started.reset();
+        } else {
+            // A dump left by an earlier search must never be read as this picture's.
+            QFile::remove(dump);
+            run = RunEngine({QString::fromLatin1(verb), picture, dump});
+        }
         if (run.started && !run.succeeded()) {
             // The engine refused the picture (unreadable, not a picture): it left no dump.
             QFile::remove(dump);
@@ -125,6 +131,17 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
     if (!searched && !engineReason.isEmpty())
         return Failure{FailKind::EngineFailed, engineReason};
     return last;
+}
+
+std::unique_ptr<StartedEngine> StartFileSearch(const QString& picture)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder)
+        return nullptr;
+    folder->ensureTemp();
+    const QString dump = folder->temp(QStringLiteral("tempA.bin"));
+    QFile::remove(dump);
+    return std::make_unique<StartedEngine>(QStringList{QStringLiteral("de_bin_A"), picture, dump});
 }
 
 QString SafeFoundName(const QString& name)

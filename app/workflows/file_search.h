@@ -8,7 +8,10 @@
 #include "core/notifier.h"
 #include "core/result.h"
 
+#include "core/engine.h"
+
 #include <QString>
+#include <memory>
 
 namespace lumivex {
 
@@ -17,7 +20,14 @@ namespace lumivex {
 // no dump is reported through notifier ("临时文件写入失败：" + path, title "错误") and the
 // search goes on. Fails with EngineFailed (the engine's reason) only when the engine
 // refused the picture and no dump could be searched. Holds one dump's package at a time.
-Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier);
+// started: the first reader's run from StartFileSearch(picture), or none to run it here.
+Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier,
+                                        std::unique_ptr<StartedEngine> started = nullptr);
+
+// Starts the first reader's engine run on picture now (an earlier dump removed first), so
+// that it can go on beside other work; hand it to SearchFilePackage. None without a data
+// folder.
+std::unique_ptr<StartedEngine> StartFileSearch(const QString& picture);
 
 // A name that is safe to create inside one folder: the last component of name (after
 // the last "\" or "/"), with characters that file systems refuse (controls, < > : " | ? *)
