@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6core5compat6-dev qt6-image-formats-plugins
   libqrcodegencpp-dev libzxing-dev
   libgtest-dev libgmock-dev
-  xvfb xauth x11-utils fonts-noto-cjk fonts-wqy-microhei
+  xvfb xauth x11-utils fonts-noto-cjk fonts-wqy-microhei fonts-noto-color-emoji
   imagemagick python3
 )
 
