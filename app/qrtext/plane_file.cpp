@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 
 #include <png.h>
 

@@ -89,6 +89,16 @@ Expected<QString> WriteNew(const FilePackage& package, const QString& folder)
     return path;
 }
 
+// The package readers in search order: the automatic depth first, then depth 1.
+constexpr const char* kReaders[] = {"de_bin_A", "de_bin"};
+
+std::unique_ptr<StartedEngine> StartReader(const char* verb, const QString& picture, const QString& dump)
+{
+    // A dump left by an earlier search must never be read as this picture's.
+    QFile::remove(dump);
+    return std::make_unique<StartedEngine>(QStringList{QString::fromLatin1(verb), picture, dump});
+}
+
 }  // namespace
 
 Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier, std::unique_ptr<StartedEngine> started)
@@ -102,16 +112,11 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
     bool searched = false;
     QString engineReason;
     FilePackage last;
-    for (const char* verb : {"de_bin_A", "de_bin"}) {
-        EngineRun run;
-        if (started) {
-            run = started->finish();
-            started.reset();
-        } else {
-            // A dump left by an earlier search must never be read as this picture's.
-            QFile::remove(dump);
-            run = RunEngine({QString::fromLatin1(verb), picture, dump});
-        }
+    for (const char* verb : kReaders) {
+        if (!started)
+            started = StartReader(verb, picture, dump);
+        const EngineRun run = started->finish();
+        started.reset();
         if (run.started && !run.succeeded()) {
             // The engine refused the picture (unreadable, not a picture): it left no dump.
             QFile::remove(dump);
@@ -139,9 +144,7 @@ std::unique_ptr<StartedEngine> StartFileSearch(const QString& picture)
     if (!folder)
         return nullptr;
     folder->ensureTemp();
-    const QString dump = folder->temp(QStringLiteral("tempA.bin"));
-    QFile::remove(dump);
-    return std::make_unique<StartedEngine>(QStringList{QStringLiteral("de_bin_A"), picture, dump});
+    return StartReader(kReaders[0], picture, folder->temp(QStringLiteral("tempA.bin")));
 }
 
 QString SafeFoundName(const QString& name)

@@ -5,10 +5,9 @@
 
 #include "file_package.h"
 
+#include "core/engine.h"
 #include "core/notifier.h"
 #include "core/result.h"
-
-#include "core/engine.h"
 
 #include <QString>
 #include <memory>
@@ -16,11 +15,12 @@
 namespace lumivex {
 
 // Searches picture for a file package: de_bin_A first, de_bin when that finds none.
-// Returns the last reader's package (found() false when no content was found). An engine run that leaves
-// no dump is reported through notifier ("临时文件写入失败：" + path, title "错误") and the
-// search goes on. Fails with EngineFailed (the engine's reason) only when the engine
-// refused the picture and no dump could be searched. Holds one dump's package at a time.
-// started: the first reader's run from StartFileSearch(picture), or none to run it here.
+// Returns the last reader's package (found() false when no content was found). An engine
+// run that leaves no dump is reported through notifier ("临时文件写入失败：" + path,
+// title "错误") and the search goes on. Fails with EngineFailed (the engine's reason) only
+// when the engine refused the picture and no dump could be searched. Holds one dump's
+// package at a time. started: the first reader's run from StartFileSearch(picture), or
+// none to run it here.
 Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier,
                                         std::unique_ptr<StartedEngine> started = nullptr);
 
