@@ -10,7 +10,7 @@ PACKAGES=(
   libqrcodegencpp-dev libzxing-dev
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils fonts-noto-cjk fonts-wqy-microhei fonts-noto-color-emoji
-  imagemagick python3
+  imagemagick python3 ccache
 )
 
 missing=()
