@@ -15,6 +15,10 @@ enum class FailKind {
     WriteFailed,     // an output or scratch file could not be written
     NamesExhausted,  // all 99999 numbered output names are taken
     Refused,         // the request itself is not acceptable (e.g. no watermark chosen)
+    WrongPassword,   // a locked file's password does not open it
+    Corrupt,         // a locked file's container is damaged or not a container
+    Truncated,       // a locked file's container ends early
+    Unsupported,     // a locked file's container has a version this program does not read
 };
 
 struct Failure {

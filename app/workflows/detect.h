@@ -4,6 +4,7 @@
 // detection on load and on the decode button, the batch detection and lumivex-cli's
 // detect command all use this one search.
 
+#include "file_lock.h"
 #include "file_package.h"
 
 #include "core/notifier.h"
@@ -18,6 +19,9 @@ struct Detection {
     Kind kind = Kind::Nothing;
     QString text;      // Kind::Text: the hidden text, never empty
     FilePackage file;  // Kind::File: the hidden file (content and name)
+    // A file locked with a password: file holds the container under the neutral name;
+    // UnlockPackage gives the real file.
+    bool locked() const { return kind == Kind::File && IsLockedPackage(file); }
 };
 
 // The search. Fails (EngineFailed, with the engine's reason) only when the engine cannot

@@ -195,4 +195,12 @@ Expected<QString> ExtractFoundFileTo(const FilePackage& package, const QString& 
     return WriteNew(package, folder);
 }
 
+Expected<QString> ExtractLockedFileTo(const FilePackage& package, const Secret& password, const QString& folder)
+{
+    const Expected<FilePackage> unlocked = UnlockPackage(package, password);
+    if (!unlocked)
+        return unlocked.failure();
+    return WriteNew(*unlocked, folder);
+}
+
 }  // namespace lumivex

@@ -3,6 +3,7 @@
 // "tempA.bin" (adaptive depth first, then depth 1), the dump is searched for the file
 // package, and a found file is extracted into the scratch folder "defile".
 
+#include "file_lock.h"
 #include "file_package.h"
 
 #include "core/engine.h"
@@ -43,5 +44,10 @@ Expected<QString> ExtractFoundFile(const FilePackage& package);
 // Writes the found file into folder under SafeFoundName; never replaces an existing file
 // (Refused) and never leaves a partial file. Returns the path written.
 Expected<QString> ExtractFoundFileTo(const FilePackage& package, const QString& folder);
+
+// Opens a locked package with password and writes the real file into folder under
+// SafeFoundName of its real name, with the rules of ExtractFoundFileTo. A wrong password
+// or a damaged container writes nothing (the failures of UnlockPackage).
+Expected<QString> ExtractLockedFileTo(const FilePackage& package, const Secret& password, const QString& folder);
 
 }  // namespace lumivex

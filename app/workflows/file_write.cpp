@@ -93,15 +93,18 @@ qint64 ReadableBytes(QSize size, int depth, bool adaptive)
     return bits <= 0 ? 0 : (bits - 1) / 8;
 }
 
-qint64 FileNeeded(const QString& file)
+qint64 FileNeeded(const QString& file, bool locked)
 {
     const QFileInfo info(file);
     if (!info.isFile() || !info.isReadable())
         return -1;
+    if (locked)
+        return LockedFileNeeded(info.size(), NameOf(file).toUtf8().size());
     return info.size() + ToGb18030(NameOf(file)).size();
 }
 
-Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic)
+Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic,
+                            const FileLock* lock)
 {
     const DataFolder* folder = CurrentDataFolder();
     if (!folder)
@@ -115,8 +118,8 @@ Expected<QString> WriteFile(const QString& picture, const QString& file, int dep
     QFile content(file);
     if (QFileInfo(file).isDir() || !content.open(QIODevice::ReadOnly))
         return Failure{FailKind::Unreadable, Tr("无法读取要写入的文件：") + file};
-    const qint64 size = content.size();
-    const qint64 needed = size + ToGb18030(name).size();
+    qint64 size = content.size();
+    const qint64 needed = lock ? LockedFileNeeded(size, name.toUtf8().size()) : size + ToGb18030(name).size();
 
     // The size comes from the header. Formats the picture library cannot size (TIFF
     // without its plugin) are sized from the engine's PNG output instead.
@@ -136,11 +139,32 @@ Expected<QString> WriteFile(const QString& picture, const QString& file, int dep
     folder->ensureTemp();
     const QString tempBin = folder->temp(QStringLiteral("temp_in.bin"));
     const QString tempPng = folder->temp(QStringLiteral("temp_in.png"));
+    // A locked file goes into the package as its container, under the neutral name.
+    const QString tempLock = folder->temp(QStringLiteral("temp_lock.bin"));
+    QFile container(tempLock);
+    struct Remove {
+        QFile& file;
+        ~Remove() { file.remove(); }
+    } removeContainer{container};
+    QIODevice* packaged = &content;
+    QString packagedName = name;
+    if (lock) {
+        if (!container.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            return ScratchWriteFailed(tempLock);
+        const Status locked = WriteLockedContainer(content, size, name, lock->password, container, lock->cost);
+        if (!locked)
+            return locked.failure().kind == FailKind::WriteFailed ? ScratchWriteFailed(tempLock) : locked.failure();
+        if (!container.flush() || !container.seek(0))
+            return ScratchWriteFailed(tempLock);
+        size = container.size();
+        packaged = &container;
+        packagedName = QString::fromLatin1(kLockedName);
+    }
     {
         QFile out(tempBin);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return ScratchWriteFailed(tempBin);
-        switch (StreamFilePackage(content, size, name, out)) {
+        switch (StreamFilePackage(*packaged, size, packagedName, out)) {
         case PackageStream::Written:
             break;
         case PackageStream::ContentUnreadable:
@@ -153,6 +177,7 @@ Expected<QString> WriteFile(const QString& picture, const QString& file, int dep
         if (!out.flush())
             return ScratchWriteFailed(tempBin);
     }
+    container.remove();
     qint64 payload = needed + kPackageOverhead;
 
     // Pads the payload so the adaptive writer's depth holds all of it.

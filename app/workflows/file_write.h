@@ -3,6 +3,8 @@
 // "temp_in.bin", the engine writes "temp_in.png", and that is copied to a new name
 // beside the picture (photo.jpg -> photo_LXfile1.png, never replacing a file).
 
+#include "file_lock.h"
+
 #include "core/result.h"
 
 #include <QSize>
@@ -11,9 +13,17 @@
 
 namespace lumivex {
 
+// A password lock for WriteFile: the file is hidden as an encrypted container under the
+// neutral name (see file_lock.h). cost is the key derivation's; tests pass a cheap one.
+struct FileLock {
+    const Secret& password;
+    LockCost cost = DefaultLockCost();
+};
+
 // Bytes a file needs in a picture: its size plus its name's length in GB18030 (GBK)
-// bytes; -1 when the file cannot be read. Compared against FileCapacity.
-qint64 FileNeeded(const QString& file);
+// bytes, or when locked the container plus the neutral name; -1 when the file cannot be
+// read. Compared against FileCapacity.
+qint64 FileNeeded(const QString& file, bool locked = false);
 
 // Hides file in picture and returns the output picture's path.
 // depth (1..8) is the write depth the capacity is checked at; automatic selects the
@@ -27,7 +37,10 @@ qint64 FileNeeded(const QString& file);
 //   EngineFailed  the engine refused the picture; the message is its reason
 //   WriteFailed   a scratch file or the output could not be written
 //   NamesExhausted all 99999 output names are taken
-Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic);
+// With a lock, the too-large check counts the container's overhead, and an empty password
+// or a name over 4096 UTF-8 bytes is Refused.
+Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic,
+                            const FileLock* lock = nullptr);
 
 // The depth en_bin_A chooses for a payload of length bytes in a picture of this size
 // (2..8): the payload's share of the one-bit capacity, rounded up.

@@ -1,0 +1,85 @@
+#pragma once
+// Locking a hidden file with a password. What is hidden is then an encrypted container,
+// framed in the file package like any other file under the fixed name "locked.lxlock",
+// so that neither the real name nor the content can be read without the password. That
+// a file is hidden, and the container's size, stay visible.
+//
+// Container (integers little-endian):
+//   "LXLK" | version (1 byte, 1) | Argon2id opslimit (4) | memlimit in bytes (8) | salt (16)
+//   | secretstream header (24) | check message (8 + 17) | chunks
+// The key is Argon2id (libsodium crypto_pwhash) of the password with the salt and the
+// limits stored. The check message holds the plaintext's length and is authenticated
+// together with the clear header (first 33 bytes), so a wrong password (or a changed
+// header) is told apart from damage further on. The plaintext is
+//   real name length (2) | real name (UTF-8) | content
+// cut into chunks of 64 KiB, each sealed with crypto_secretstream_xchacha20poly1305
+// (17 bytes more per chunk); the last chunk is shorter than 64 KiB (possibly empty) and
+// carries the FINAL tag, so a change, a reordering or a cut anywhere is detected.
+
+#include "file_package.h"
+#include "secret.h"
+
+#include "core/result.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QtGlobal>
+
+namespace lumivex {
+
+// The package name of every locked file.
+inline constexpr char kLockedName[] = "locked.lxlock";
+inline constexpr int kLockVersion = 1;
+inline constexpr qint64 kLockChunk = 1 << 16;  // plaintext bytes per full chunk
+inline constexpr int kMaxLockedNameBytes = 4096;
+
+// Argon2id cost of deriving the key: passes over memory and memory in bytes.
+struct LockCost {
+    quint32 opslimit = 0;
+    quint64 memlimit = 0;
+};
+// The product's cost: libsodium's "interactive" limits (2 passes, 64 MiB).
+LockCost DefaultLockCost();
+// A reader accepts 1..8 passes and 8 KiB..256 MiB ("moderate"), so a hostile container
+// cannot make it allocate more.
+bool AcceptableLockCost(LockCost cost);
+
+// Bytes of the container for content of contentSize bytes and a real name of nameBytes
+// UTF-8 bytes.
+qint64 LockedContainerSize(qint64 contentSize, qint64 nameBytes);
+// Bytes a locked file needs in a picture, comparable with FileCapacity: the container
+// plus the package's name.
+qint64 LockedFileNeeded(qint64 contentSize, qint64 nameBytes);
+// The largest content plus real-name bytes that fits capacity (FileCapacity's figure)
+// when locked, for a name of nameBytes UTF-8 bytes (0 for the general figure: the name
+// then counts as content). May be negative.
+qint64 LockedFileCapacity(qint64 capacity, qint64 nameBytes = 0);
+
+// Writes the container of size bytes read from content, with the real name, to out.
+// Fails with Unreadable (content ended early), Refused (empty password, a name longer
+// than kMaxLockedNameBytes), WriteFailed (out) or EngineFailed (the crypto library could
+// not start or allocate the key derivation's memory).
+Status WriteLockedContainer(QIODevice& content, qint64 size, const QString& name, const Secret& password,
+                            QIODevice& out, LockCost cost = DefaultLockCost());
+
+// Reads a container from in, writes the content to out and returns the real name. On
+// failure out holds an unusable part: the caller discards it. Failures:
+//   WrongPassword  the key does not open the check message (or the clear header changed)
+//   Corrupt        not a container, limits out of bounds, or a chunk fails to open
+//   Truncated      the container ends before its last chunk
+//   Unsupported    a version this program does not read
+//   WriteFailed    writing to out failed
+Expected<QString> ReadLockedContainer(QIODevice& in, const Secret& password, QIODevice& out);
+
+// True when package is a locked file: the fixed name and the container's magic.
+bool IsLockedPackage(const FilePackage& package);
+
+// The file behind a locked package, in memory: the real content and name. The
+// failures of ReadLockedContainer; nothing is written anywhere.
+Expected<FilePackage> UnlockPackage(const FilePackage& package, const Secret& password);
+
+// Builds the container of an in-memory content (tests, small files).
+Expected<QByteArray> LockBytes(const QByteArray& content, const QString& name, const Secret& password,
+                               LockCost cost = DefaultLockCost());
+
+}  // namespace lumivex

@@ -1,0 +1,355 @@
+// Files locked with a password: the container on its own, and written into pictures and
+// found again through the real engine. The key derivation runs at its cheapest cost here;
+// the product's cost is only a parameter.
+
+#include "workflows/capacity.h"
+#include "workflows/detect.h"
+#include "workflows/file_lock.h"
+#include "workflows/file_search.h"
+#include "workflows/file_write.h"
+
+#include "core/encoding.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+#include <random>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+namespace {
+
+const LockCost kCheap{1, 8192};
+
+QByteArray Noise(qint64 size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(random());
+    return bytes;
+}
+
+Secret Password(const char* text)
+{
+    QString t = QString::fromUtf8(text);
+    return Secret::FromText(t);
+}
+
+QByteArray Lock(const QByteArray& content, const QString& name, const char* password = "correct horse")
+{
+    const auto container = LockBytes(content, name, Password(password), kCheap);
+    EXPECT_TRUE(container.ok()) << container.message().toStdString();
+    return container.ok() ? *container : QByteArray();
+}
+
+FilePackage Packaged(const QByteArray& container)
+{
+    return {container, QString::fromLatin1(kLockedName)};
+}
+
+TEST(Secret, HoldsTheUtf8FormAndClearsTheText)
+{
+    QString text = QStringLiteral("密码 pass 😀");
+    const QByteArray utf8 = text.toUtf8();
+    const Secret secret = Secret::FromText(text);
+    EXPECT_TRUE(text.isEmpty());
+    ASSERT_EQ(secret.size(), size_t(utf8.size()));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(secret.data()), qsizetype(secret.size())), utf8);
+    EXPECT_TRUE(secret.equals(Password("密码 pass 😀")));
+    EXPECT_FALSE(secret.equals(Password("密码 pass")));
+
+    Secret line(16);
+    for (char c : QByteArray("abc\r\n"))
+        line.append(uchar(c));
+    line.chopLineEnd();
+    EXPECT_TRUE(line.equals(Password("abc")));
+}
+
+struct LockCase {
+    const char* label;
+    qint64 size;  // < 0: fills the first chunk exactly, so the final chunk is empty
+    const char* name;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.label; }
+
+class LockRoundTrip : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(LockRoundTrip, ContainerOpensToTheSameFileAndName)
+{
+    const LockCase& c = GetParam();
+    const QString name = QString::fromUtf8(c.name);
+    const qint64 size = c.size >= 0 ? c.size : kLockChunk - 2 - name.toUtf8().size();
+    const QByteArray content = Noise(size, 3);
+    const QByteArray container = Lock(content, name);
+    EXPECT_EQ(container.size(), LockedContainerSize(size, name.toUtf8().size()));
+    EXPECT_TRUE(IsLockedPackage(Packaged(container)));
+
+    const auto unlocked = UnlockPackage(Packaged(container), Password("correct horse"));
+    ASSERT_TRUE(unlocked.ok()) << unlocked.message().toStdString();
+    EXPECT_EQ(unlocked->name, name);
+    EXPECT_TRUE(unlocked->content == content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LockRoundTrip,
+                         ::testing::Values(LockCase{"empty", 0, "empty.txt"}, LockCase{"one byte", 1, "报告.txt"},
+                                           LockCase{"first chunk exactly full", -1, "full.bin"},
+                                           LockCase{"many chunks", 3 * kLockChunk + 12345, "大文件 第2版.dat"}));
+
+TEST(Lock, ContainersDifferEachTimeAndHideNameAndContent)
+{
+    const QByteArray content = QByteArray("the secret plan: meet at noon ").repeated(20);
+    const QString name = QStringLiteral("计划书.txt");
+    const QByteArray a = Lock(content, name);
+    const QByteArray b = Lock(content, name);
+    EXPECT_NE(a, b);  // a fresh salt and stream header each time
+    for (const QByteArray& container : {a, b}) {
+        EXPECT_FALSE(container.contains(content.left(16)));
+        EXPECT_FALSE(container.contains(name.toUtf8()));
+        EXPECT_FALSE(container.contains(ToGb18030(name)));
+    }
+}
+
+TEST(Lock, RefusesAnEmptyPassword)
+{
+    const auto refused = LockBytes("x", "x.txt", Password(""), kCheap);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.kind(), FailKind::Refused);
+}
+
+TEST(Lock, AnOrdinaryFileOfTheNeutralNameIsNotLocked)
+{
+    EXPECT_FALSE(IsLockedPackage({"plain text", QString::fromLatin1(kLockedName)}));
+    EXPECT_FALSE(IsLockedPackage({Lock("x", "x.txt"), "other.lxlock"}));
+}
+
+// Every damaged, cut, foreign or wrongly opened container is refused, and its
+// extraction leaves the folder empty.
+struct Damage {
+    const char* label;
+    std::function<QByteArray(QByteArray)> change;
+    const char* password;
+    FailKind kind;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.label; }
+
+QByteArray Flip(QByteArray bytes, qsizetype at)
+{
+    if (at < 0)
+        at += bytes.size();
+    bytes[at] = char(bytes[at] ^ 0x10);
+    return bytes;
+}
+
+QByteArray SetLe(QByteArray bytes, int at, quint64 value, int n)
+{
+    for (int i = 0; i < n; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+    return bytes;
+}
+
+constexpr qsizetype kFirstChunk = 33 + 24 + 25;
+
+class LockRefusal : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(LockRefusal, NothingIsWritten)
+{
+    const Damage& d = GetParam();
+    const QByteArray content = Noise(2 * kLockChunk + 100, 9);
+    const QByteArray container = d.change(Lock(content, "real.bin"));
+    const auto unlocked = UnlockPackage(Packaged(container), Password(d.password));
+    ASSERT_FALSE(unlocked.ok());
+    EXPECT_EQ(unlocked.kind(), d.kind) << unlocked.message().toStdString();
+
+    QTemporaryDir folder;
+    const auto extracted = ExtractLockedFileTo(Packaged(container), Password(d.password), folder.path());
+    ASSERT_FALSE(extracted.ok());
+    EXPECT_EQ(extracted.kind(), d.kind);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, LockRefusal,
+    ::testing::Values(
+        Damage{"wrong password", [](QByteArray c) { return c; }, "correct horsE", FailKind::WrongPassword},
+        Damage{"flipped bit in the salt", [](QByteArray c) { return Flip(c, 20); }, "correct horse",
+               FailKind::WrongPassword},
+        Damage{"flipped bit in the check message", [](QByteArray c) { return Flip(c, 60); }, "correct horse",
+               FailKind::WrongPassword},
+        Damage{"flipped bit in the first chunk", [](QByteArray c) { return Flip(c, kFirstChunk + 3); },
+               "correct horse", FailKind::Corrupt},
+        Damage{"flipped bit in the last byte", [](QByteArray c) { return Flip(c, -1); }, "correct horse",
+               FailKind::Corrupt},
+        Damage{"two chunks swapped",
+               [](QByteArray c) {
+                   const qsizetype n = kLockChunk + 17;
+                   const QByteArray first = c.mid(kFirstChunk, n);
+                   c.replace(kFirstChunk, n, c.mid(kFirstChunk + n, n));
+                   c.replace(kFirstChunk + n, n, first);
+                   return c;
+               },
+               "correct horse", FailKind::Corrupt},
+        Damage{"bytes after the final chunk", [](QByteArray c) { return c + "x"; }, "correct horse",
+               FailKind::Corrupt},
+        Damage{"cut in the clear header", [](QByteArray c) { return c.left(20); }, "correct horse",
+               FailKind::Truncated},
+        Damage{"cut after a whole chunk", [](QByteArray c) { return c.left(kFirstChunk + kLockChunk + 17); },
+               "correct horse", FailKind::Truncated},
+        Damage{"cut inside the last chunk", [](QByteArray c) { return c.left(c.size() - 5); }, "correct horse",
+               FailKind::Truncated},
+        Damage{"older version", [](QByteArray c) { return SetLe(c, 4, 0, 1); }, "correct horse",
+               FailKind::Unsupported},
+        Damage{"newer version", [](QByteArray c) { return SetLe(c, 4, 2, 1); }, "correct horse",
+               FailKind::Unsupported},
+        Damage{"memory limit of 1 GiB", [](QByteArray c) { return SetLe(c, 9, quint64(1) << 30, 8); },
+               "correct horse", FailKind::Corrupt},
+        Damage{"a million passes", [](QByteArray c) { return SetLe(c, 5, 1000000, 4); }, "correct horse",
+               FailKind::Corrupt},
+        Damage{"not a container", [](QByteArray) { return QByteArray("LXLQ plain words"); }, "correct horse",
+               FailKind::Corrupt}));
+
+TEST(LockCapacity, CountsTheContainer)
+{
+    // The fixed part (clear header, stream header, check message), one sealed final chunk,
+    // the name's length field and the neutral package name.
+    const qint64 fixed = 33 + 24 + 25 + 17 + 2 + 13;
+    EXPECT_EQ(LockedFileNeeded(0, 0), fixed);
+    EXPECT_EQ(LockedFileNeeded(100, 10), fixed + 110);
+    // A second chunk adds one more seal.
+    EXPECT_EQ(LockedFileNeeded(kLockChunk, 0) - LockedFileNeeded(kLockChunk - 3, 0), 3 + 17);
+    for (qint64 capacity : {qint64(3730), qint64(777580), qint64(10000000)}) {
+        const qint64 most = LockedFileCapacity(capacity, 8);
+        EXPECT_LE(LockedFileNeeded(most - 8, 8), capacity) << capacity;
+        EXPECT_GT(LockedFileNeeded(most - 8 + 1, 8), capacity) << capacity;
+    }
+    EXPECT_LT(LockedFileCapacity(50), 0);
+}
+
+// Through the real engine.
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+const QSize kSize(kWidth, kHeight);
+
+class LockedInPicture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(box.path("in"));
+        QDir().mkpath(box.path("out"));
+        picture = SavePicture(PhotoLike(kWidth, kHeight), box.path("pic.png"));
+    }
+    QString hide(const QString& name, const QByteArray& content)
+    {
+        const QString path = box.path("in/" + name);
+        EXPECT_TRUE(WriteAll(path, content));
+        return path;
+    }
+    Expected<QString> write(const QString& file, int depth, const char* password = "correct horse")
+    {
+        const Secret secret = Password(password);
+        const FileLock lock{secret, kCheap};
+        return WriteFile(picture, file, depth, depth >= 2, &lock);
+    }
+
+    Sandbox box;
+    QString picture;
+};
+
+TEST_F(LockedInPicture, FoundAsLockedAndOpenedWithThePassword)
+{
+    const QString name = QStringLiteral("会议记录.txt");
+    const QByteArray content = QByteArray("minutes of the meeting, all of them secret. ").repeated(10);
+    const auto output = write(hide(name, content), 2);
+    ASSERT_TRUE(output.ok()) << output.message().toStdString();
+
+    RecordingNotifier notifier;
+    const auto found = SearchHidden(*output, notifier);
+    ASSERT_TRUE(found.ok()) << found.message().toStdString();
+    ASSERT_TRUE(found->locked());
+    EXPECT_EQ(found->file.name, QString::fromLatin1(kLockedName));
+    // Neither the package the engine was given nor the bits it read back hold the name
+    // or the content.
+    for (const char* scratch : {"temp_in.bin", "tempA.bin"}) {
+        const QByteArray bytes = ReadAll(box.data().temp(scratch));
+        ASSERT_FALSE(bytes.isEmpty()) << scratch;
+        EXPECT_FALSE(bytes.contains(content.left(12))) << scratch;
+        EXPECT_FALSE(bytes.contains(name.toUtf8())) << scratch;
+        EXPECT_FALSE(bytes.contains(ToGb18030(name))) << scratch;
+    }
+    EXPECT_FALSE(QFileInfo::exists(box.data().temp("temp_lock.bin")));
+
+    // A wrong password writes nothing; the right one writes the real name.
+    const auto refused = ExtractLockedFileTo(found->file, Password("wrong"), box.path("out"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.kind(), FailKind::WrongPassword);
+    EXPECT_TRUE(QDir(box.path("out")).isEmpty());
+    const auto extracted = ExtractLockedFileTo(found->file, Password("correct horse"), box.path("out"));
+    ASSERT_TRUE(extracted.ok()) << extracted.message().toStdString();
+    EXPECT_EQ(*extracted, QDir(box.path("out")).filePath(name));
+    EXPECT_TRUE(ReadAll(*extracted) == content);
+    // The existing file is never replaced.
+    const auto again = ExtractLockedFileTo(found->file, Password("correct horse"), box.path("out"));
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.kind(), FailKind::Refused);
+}
+
+// The largest file that fits locked comes back whole; one byte more is refused before
+// any engine run.
+class LockedExactCapacity : public LockedInPicture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LockedExactCapacity, FitsAndOneMoreDoesNot)
+{
+    const int depth = GetParam();
+    const QString name = QStringLiteral("边.bin");
+    const qint64 nameBytes = name.toUtf8().size();
+    const qint64 capacity = FileCapacityFor(kSize, depth);
+    const qint64 fits = LockedFileCapacity(capacity, nameBytes) - nameBytes;
+    ASSERT_GT(fits, 0);
+
+    const QString tooBig = hide(name, Noise(fits + 1, 11));
+    const auto refused = write(tooBig, depth);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.kind(), FailKind::TooLarge);
+    EXPECT_EQ(FileNeeded(tooBig, true), capacity + 1);
+    EXPECT_EQ(refused.message(), TooLargeText(tooBig, capacity + 1, capacity));
+    EXPECT_FALSE(QFileInfo::exists(box.path("pic_LXfile1.png")));
+
+    const QByteArray content = Noise(fits, 12);
+    const auto output = write(hide(name, content), depth);
+    ASSERT_TRUE(output.ok()) << output.message().toStdString();
+    RecordingNotifier notifier;
+    const auto found = SearchFilePackage(*output, notifier);
+    ASSERT_TRUE(found.ok());
+    ASSERT_TRUE(IsLockedPackage(*found));
+    const auto unlocked = UnlockPackage(*found, Password("correct horse"));
+    ASSERT_TRUE(unlocked.ok()) << unlocked.message().toStdString();
+    EXPECT_EQ(unlocked->name, name);
+    EXPECT_TRUE(unlocked->content == content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, LockedExactCapacity, ::testing::Values(1, 3));
+
+TEST_F(LockedInPicture, AnEmptyFileIsFoundLocked)
+{
+    // Unlike a plain empty file, its container is something found.
+    const auto output = write(hide("empty.txt", QByteArray()), 1);
+    ASSERT_TRUE(output.ok()) << output.message().toStdString();
+    RecordingNotifier notifier;
+    const auto found = SearchHidden(*output, notifier);
+    ASSERT_TRUE(found.ok());
+    ASSERT_TRUE(found->locked());
+    const auto unlocked = UnlockPackage(found->file, Password("correct horse"));
+    ASSERT_TRUE(unlocked.ok());
+    EXPECT_EQ(unlocked->name, "empty.txt");
+    EXPECT_TRUE(unlocked->content.isEmpty());
+}
+
+}  // namespace
