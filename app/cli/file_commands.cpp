@@ -2,6 +2,7 @@
 // then a file).
 
 #include "cli.h"
+#include "password_input.h"
 
 #include "workflows/capacity.h"
 #include "workflows/detect.h"
@@ -12,6 +13,7 @@
 #include "core/picture_info.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace lumivex::cli {
 
@@ -47,6 +49,10 @@ int ExitFor(const Failure& failure)
     case FailKind::NotWritable:
     case FailKind::Refused:
     case FailKind::NamesExhausted:
+    case FailKind::WrongPassword:
+    case FailKind::Corrupt:
+    case FailKind::Truncated:
+    case FailKind::Unsupported:
         return kRefused;
     default:
         return kFailed;
@@ -57,6 +63,7 @@ int Capacity(const QStringList& words)
 {
     QStringList args = words;
     int depth = 1;
+    const bool locked = TakeFlag(args, QStringLiteral("--lock"));
     if (!TakeDepth(args, &depth) || args.size() != 1)
         return UsageError(QStringLiteral("capacity"));
     const QString picture = args.first();
@@ -65,9 +72,9 @@ int Capacity(const QStringList& words)
         Err() << "无法读取图片：" << picture << Qt::endl;
         return kFailed;
     }
-    const qint64 file = FileCapacityFor(size, depth);
+    const qint64 file = locked ? LockedFileCapacity(FileCapacityFor(size, depth)) : FileCapacityFor(size, depth);
     const int side = WatermarkSideLimitFor(size);
-    Out() << "file: " << file << " bytes (" << FormatSize(file) << ") at depth " << depth << '\n'
+    Out() << "file: " << file << " bytes (" << FormatSize(file) << ") at depth " << depth << (locked ? ", locked" : "") << '\n'
           << "text: " << TextCapacityFor(size) << " characters\n"
           << "watermark: " << side << " x " << side << " px" << Qt::endl;
     return kOk;
@@ -77,14 +84,45 @@ int WriteFileCommand(const QStringList& words)
 {
     QStringList args = words;
     int depth = 1;
-    if (!TakeDepth(args, &depth) || args.size() != 2)
+    QString passwordFile;
+    bool bad = false;
+    const bool hasPasswordFile = TakeOption(args, QStringLiteral("--password-file"), &passwordFile, &bad);
+    const bool lock = TakeFlag(args, QStringLiteral("--lock"));
+    if (!TakeDepth(args, &depth) || bad || args.size() != 2 || (hasPasswordFile && !lock))
         return UsageError(QStringLiteral("write-file"));
-    const auto written = WriteFile(args.at(0), args.at(1), depth, depth >= 2);
+    std::optional<Secret> password;
+    if (lock) {
+        Expected<Secret> read = ReadPassword(passwordFile, true);
+        if (!read) {
+            Err() << read.message() << Qt::endl;
+            return ExitFor(read.failure());
+        }
+        password.emplace(std::move(read.value()));
+    }
+    std::optional<FileLock> fileLock;
+    if (password)
+        fileLock.emplace(FileLock{*password});
+    const auto written = WriteFile(args.at(0), args.at(1), depth, depth >= 2, fileLock ? &*fileLock : nullptr);
     if (!written) {
         Err() << written.message() << Qt::endl;
         return ExitFor(written.failure());
     }
     Out() << *written << Qt::endl;
+    return kOk;
+}
+
+// Prints a found file's name and size and, with a folder, writes it there.
+int ReportFile(const FilePackage& file, const QString& folder)
+{
+    Out() << "file: " << file.name << " (" << file.content.size() << " bytes)" << Qt::endl;
+    if (folder.isEmpty())
+        return kOk;
+    const auto path = ExtractFoundFileTo(file, folder);
+    if (!path) {
+        Err() << path.message() << Qt::endl;
+        return ExitFor(path.failure());
+    }
+    Out() << "extracted: " << *path << Qt::endl;
     return kOk;
 }
 
@@ -94,6 +132,8 @@ int Detect(const QStringList& words)
     QString target;
     bool bad = false;
     const bool extract = TakeOption(args, QStringLiteral("--extract-to"), &target, &bad);
+    QString passwordFile;
+    const bool hasPasswordFile = TakeOption(args, QStringLiteral("--password-file"), &passwordFile, &bad);
     if (bad || args.size() != 1)
         return UsageError(QStringLiteral("detect"));
     if (extract && !QFileInfo(target).isDir()) {
@@ -115,30 +155,42 @@ int Detect(const QStringList& words)
         Out() << "text: " << found->text << Qt::endl;
         return kOk;
     }
-    const FilePackage& file = found->file;
-    Out() << "file: " << file.name << " (" << file.content.size() << " bytes)" << Qt::endl;
-    if (extract) {
-        const auto path = ExtractFoundFileTo(file, target);
-        if (!path) {
-            Err() << path.message() << Qt::endl;
-            return ExitFor(path.failure());
+    if (found->locked()) {
+        Out() << "locked file (" << found->file.content.size() << " bytes)" << Qt::endl;
+        // The password is asked for only when the file is to be opened.
+        if (!extract && !hasPasswordFile)
+            return kOk;
+        const Expected<Secret> password = ReadPassword(passwordFile, false);
+        if (!password) {
+            Err() << password.message() << Qt::endl;
+            return ExitFor(password.failure());
         }
-        Out() << "extracted: " << *path << Qt::endl;
+        const Expected<FilePackage> unlocked = UnlockPackage(found->file, *password);
+        if (!unlocked) {
+            Err() << unlocked.message() << Qt::endl;
+            return ExitFor(unlocked.failure());
+        }
+        return ReportFile(*unlocked, extract ? target : QString());
     }
-    return kOk;
+    return ReportFile(found->file, extract ? target : QString());
 }
 
-const Registration capacityCommand{"capacity", "PICTURE [--depth D]",
-                                   "prints the largest file (at write depth D, 1..8, default 1), the most "
-                                   "text characters and the largest watermark the picture can hold",
+const Registration capacityCommand{"capacity", "PICTURE [--depth D] [--lock]",
+                                   "prints the largest file (at write depth D, 1..8, default 1; with --lock, locked "
+                                   "with a password), the most text characters and the largest watermark the picture "
+                                   "can hold",
                                    &Capacity};
-const Registration writeFileCommand{"write-file", "PICTURE FILE [--depth D]",
+const Registration writeFileCommand{"write-file", "PICTURE FILE [--depth D] [--lock [--password-file F]]",
                                     "hides FILE with its name in PICTURE and prints the new picture's path; "
-                                    "depth 1 (default) writes one bit per sample, 2..8 lets the engine choose up to D",
+                                    "depth 1 (default) writes one bit per sample, 2..8 lets the engine choose up to D; "
+                                    "--lock encrypts name and content with a password asked twice on the terminal "
+                                    "(or the first line of F)",
                                     &WriteFileCommand};
-const Registration detectCommand{"detect", "PICTURE [--extract-to DIR]",
+const Registration detectCommand{"detect", "PICTURE [--extract-to DIR] [--password-file F]",
                                  "reports what PICTURE hides: a text (printed), else a file (name and size), or that "
-                                 "nothing was found; --extract-to writes a found file into DIR, never replacing a file",
+                                 "nothing was found; --extract-to writes a found file into DIR, never replacing a file; "
+                                 "a locked file is opened with the password asked on the terminal (or the first line "
+                                 "of F), a wrong one writes nothing",
                                  &Detect};
 
 }  // namespace

@@ -1,0 +1,257 @@
+#include "password_input.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <utility>
+#include <sodium.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace lumivex::cli {
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("lumivex", text);
+}
+
+Failure NoTerminal()
+{
+    return {FailKind::Refused, Tr("没有可输入密码的终端，请用 --password-file 指定密码文件")};
+}
+
+Failure EmptyPassword()
+{
+    return {FailKind::Refused, Tr("密码不能为空")};
+}
+
+#ifdef _WIN32
+
+// The console's own input and output, with echo off while the password is typed.
+class Terminal {
+public:
+    Terminal()
+    {
+        in_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+        out_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+        if (in_ == INVALID_HANDLE_VALUE || out_ == INVALID_HANDLE_VALUE || !GetConsoleMode(in_, &mode_))
+            return;
+        open_ = SetConsoleMode(in_, (mode_ & ~DWORD(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
+    }
+    ~Terminal()
+    {
+        if (open_)
+            SetConsoleMode(in_, mode_);
+        if (in_ != INVALID_HANDLE_VALUE)
+            CloseHandle(in_);
+        if (out_ != INVALID_HANDLE_VALUE)
+            CloseHandle(out_);
+    }
+    bool open() const { return open_; }
+    void say(const QString& text)
+    {
+        DWORD written = 0;
+        WriteConsoleW(out_, reinterpret_cast<const wchar_t*>(text.utf16()), DWORD(text.size()), &written, nullptr);
+    }
+    // One line, UTF-16 from the console turned into UTF-8 in the secret.
+    bool readLine(Secret& secret)
+    {
+        wchar_t unit = 0;
+        wchar_t high = 0;
+        DWORD got = 0;
+        bool fits = true;
+        while (ReadConsoleW(in_, &unit, 1, &got, nullptr) && got == 1) {
+            if (unit == L'\n')
+                break;
+            if (unit == L'\r')
+                continue;
+            char32_t c = unit;
+            if (unit >= 0xD800 && unit < 0xDC00) {
+                high = unit;
+                continue;
+            }
+            if (unit >= 0xDC00 && unit < 0xE000)
+                c = high ? 0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD;
+            high = 0;
+            unsigned char bytes[4];
+            int n = 0;
+            if (c < 0x80) {
+                bytes[n++] = static_cast<unsigned char>(c);
+            } else if (c < 0x800) {
+                bytes[n++] = static_cast<unsigned char>(0xC0 | (c >> 6));
+                bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                bytes[n++] = static_cast<unsigned char>(0xE0 | (c >> 12));
+                bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            } else {
+                bytes[n++] = static_cast<unsigned char>(0xF0 | (c >> 18));
+                bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+                bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            }
+            for (int i = 0; i < n; ++i)
+                fits = secret.append(bytes[i]) && fits;
+            sodium_memzero(bytes, sizeof bytes);
+        }
+        unit = 0;
+        say(QStringLiteral("\r\n"));
+        return fits;
+    }
+
+private:
+    HANDLE in_ = INVALID_HANDLE_VALUE;
+    HANDLE out_ = INVALID_HANDLE_VALUE;
+    DWORD mode_ = 0;
+    bool open_ = false;
+};
+
+#else
+
+// The controlling terminal, with echo off while the password is typed. An interrupt
+// meanwhile gives the terminal its echo back before the program ends.
+int g_terminal = -1;
+termios g_saved;
+
+extern "C" void RestoreAndRaise(int signal)
+{
+    if (g_terminal >= 0)
+        tcsetattr(g_terminal, TCSAFLUSH, &g_saved);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+class Terminal {
+public:
+    Terminal()
+    {
+        fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0)
+            return;
+        termios quiet = saved_;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        g_saved = saved_;
+        g_terminal = fd_;
+        for (int i = 0; i < kSignalCount; ++i)
+            previous_[i] = std::signal(kSignals[i], RestoreAndRaise);
+        open_ = tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+    }
+    ~Terminal()
+    {
+        if (fd_ >= 0 && g_terminal == fd_) {
+            tcsetattr(fd_, TCSAFLUSH, &saved_);
+            for (int i = 0; i < kSignalCount; ++i)
+                std::signal(kSignals[i], previous_[i]);
+            g_terminal = -1;
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool open() const { return open_; }
+    void say(const QString& text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        if (::write(fd_, bytes.constData(), size_t(bytes.size())) < 0)
+            return;
+    }
+    // One line of bytes as typed (the terminal's line editing applies).
+    bool readLine(Secret& secret)
+    {
+        unsigned char byte = 0;
+        bool fits = true;
+        while (::read(fd_, &byte, 1) == 1 && byte != '\n')
+            fits = secret.append(byte) && fits;
+        byte = 0;
+        say(QStringLiteral("\n"));
+        return fits;
+    }
+
+private:
+    static constexpr int kSignalCount = 4;
+    static constexpr int kSignals[kSignalCount] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    int fd_ = -1;
+    termios saved_{};
+    bool open_ = false;
+    void (*previous_[kSignalCount])(int) = {};
+};
+
+#endif
+
+Expected<Secret> AskOnce(Terminal& terminal, const QString& prompt)
+{
+    Secret secret(kMaxPasswordBytes + 1);
+    terminal.say(prompt);
+    if (!terminal.readLine(secret) || secret.size() > size_t(kMaxPasswordBytes))
+        return Failure{FailKind::Refused, Tr("密码太长")};
+    if (secret.empty())
+        return EmptyPassword();
+    return std::move(secret);
+}
+
+}  // namespace
+
+Expected<Secret> PasswordFromFile(const QString& file)
+{
+    // Unbuffered: the bytes go from the file straight into guarded memory.
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Failure{FailKind::Unreadable, Tr("无法读取密码文件：") + file};
+    Secret secret(kMaxPasswordBytes + 2);
+    char chunk[256];
+    bool ended = false;
+    qint64 got = 0;
+    while (!ended && (got = in.read(chunk, sizeof chunk)) > 0) {
+        for (qint64 i = 0; i < got; ++i) {
+            if (!secret.append(static_cast<unsigned char>(chunk[i])))
+                break;
+            if (chunk[i] == '\n') {
+                ended = true;
+                break;
+            }
+        }
+        if (!ended && secret.size() > size_t(kMaxPasswordBytes) + 1)
+            break;
+    }
+    sodium_memzero(chunk, sizeof chunk);
+    if (got < 0)
+        return Failure{FailKind::Unreadable, Tr("无法读取密码文件：") + file};
+    secret.chopLineEnd();
+    if (secret.size() > size_t(kMaxPasswordBytes))
+        return Failure{FailKind::Refused, Tr("密码文件的第一行太长：") + file};
+    if (secret.empty())
+        return Failure{FailKind::Refused, Tr("密码文件的第一行是空的：") + file};
+    return std::move(secret);
+}
+
+Expected<Secret> PasswordFromTerminal(bool confirm)
+{
+    Terminal terminal;
+    if (!terminal.open())
+        return NoTerminal();
+    Expected<Secret> first = AskOnce(terminal, Tr("密码："));
+    if (!first || !confirm)
+        return first;
+    const Expected<Secret> second = AskOnce(terminal, Tr("再次输入密码："));
+    if (!second)
+        return second.failure();
+    if (!first->equals(*second))
+        return Failure{FailKind::Refused, Tr("两次输入的密码不一致")};
+    return first;
+}
+
+Expected<Secret> ReadPassword(const QString& file, bool confirm)
+{
+    return file.isEmpty() ? PasswordFromTerminal(confirm) : PasswordFromFile(file);
+}
+
+}  // namespace lumivex::cli

@@ -1,0 +1,190 @@
+// lumivex-cli with locked files: the password from a file or typed on a terminal, never
+// shown, and a wrong one writing nothing.
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef __linux__
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+#endif
+
+using namespace lumivex::testing;
+
+namespace {
+
+const QByteArray kSecret = "s3cret horse 密码";
+
+class LockCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cli.installed());
+        picture = SavePicture(PhotoLike(100, 100), in("pic.png"));
+        ASSERT_TRUE(WriteAll(in("笔记.txt"), "hidden words, locked"));
+        ASSERT_TRUE(WriteAll(in("pw"), kSecret + "\n"));
+        QDir().mkpath(in("out"));
+    }
+    CliResult run(const QStringList& args) const { return cli.run(args); }
+    QString in(const QString& name) const { return dir.filePath(name); }
+    bool outEmpty() const { return QDir(in("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(); }
+    static bool shows(const CliResult& r, const QByteArray& text)
+    {
+        return r.out.toUtf8().contains(text) || r.err.toUtf8().contains(text);
+    }
+
+    QTemporaryDir dir;
+    CliCopy cli{dir.path(), QStringLiteral(LUMIVEX_CLI)};
+    QString picture;
+};
+
+TEST_F(LockCli, PasswordFileLocksAndOpensWithoutShowingIt)
+{
+    CliResult r = run({"write-file", picture, in("笔记.txt"), "--lock", "--password-file", in("pw")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, in("pic_LXfile1.png") + "\n");
+    EXPECT_FALSE(shows(r, kSecret));
+    const QString locked = in("pic_LXfile1.png");
+
+    // Without a password the find is reported as locked, and its name stays hidden.
+    r = run({"detect", locked});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("locked file (")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("笔记"));
+
+    ASSERT_TRUE(WriteAll(in("wrong"), "s3cret horse\n"));
+    r = run({"detect", locked, "--extract-to", in("out"), "--password-file", in("wrong")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_TRUE(outEmpty());
+
+    r = run({"detect", locked, "--extract-to", in("out"), "--password-file", in("pw")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith("file: 笔记.txt (20 bytes)\nextracted: " + in("out/笔记.txt") + "\n"))
+        << r.out.toStdString();
+    EXPECT_FALSE(shows(r, kSecret));
+    EXPECT_EQ(ReadAll(in("out/笔记.txt")), "hidden words, locked");
+}
+
+TEST_F(LockCli, RefusalsWriteNothing)
+{
+    // A password file without --lock, an empty password file, a missing one.
+    EXPECT_EQ(run({"write-file", picture, in("笔记.txt"), "--password-file", in("pw")}).status, 1);
+    ASSERT_TRUE(WriteAll(in("empty"), "\n"));
+    CliResult r = run({"write-file", picture, in("笔记.txt"), "--lock", "--password-file", in("empty")});
+    EXPECT_EQ(r.status, 2);
+    r = run({"write-file", picture, in("笔记.txt"), "--lock", "--password-file", in("none")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(in("none")));
+    EXPECT_FALSE(QFileInfo::exists(in("pic_LXfile1.png")));
+
+    // The capacity of a locked file counts the container, and a file that fits plainly
+    // but not locked is refused.
+    r = run({"capacity", picture, "--lock"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.startsWith("file: 3616 bytes (3.53KB) at depth 1, locked\n")) << r.out.toStdString();
+    ASSERT_TRUE(WriteAll(in("big.bin"), QByteArray(3700, 'x')));
+    r = run({"write-file", picture, in("big.bin"), "--lock", "--password-file", in("pw")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(QFileInfo::exists(in("pic_LXfile1.png")));
+}
+
+#ifdef __linux__
+// Runs the program on a fresh terminal, typing one line of lines each time a password
+// prompt appears; returns the exit status and everything the terminal showed.
+struct TerminalRun {
+    int status = -1;
+    QByteArray screen;
+};
+
+TerminalRun RunOnTerminal(const QString& program, const QStringList& args, const QString& runtime,
+                          const std::vector<QByteArray>& lines)
+{
+    std::vector<std::string> words{program.toStdString()};
+    for (const QString& a : args)
+        words.push_back(a.toStdString());
+    std::vector<std::string> envWords;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            envWords.push_back(entry);
+    }
+    envWords.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
+    envWords.push_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> argv, envp;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    for (std::string& w : envWords)
+        envp.push_back(w.data());
+    envp.push_back(nullptr);
+
+    TerminalRun result;
+    int fd = -1;
+    const pid_t pid = forkpty(&fd, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return result;
+    if (pid == 0) {
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    const QByteArray prompt = "密码";
+    size_t typed = 0;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 60000) <= 0)
+            break;
+        char buffer[512];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        result.screen.append(buffer, got);
+        if (typed < lines.size() && result.screen.count(prompt) > qsizetype(typed)) {
+            const QByteArray line = lines[typed++] + "\n";
+            if (write(fd, line.constData(), size_t(line.size())) != line.size())
+                break;
+        }
+    }
+    close(fd);
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    return result;
+}
+
+TEST_F(LockCli, TerminalAsksTwiceWithoutEcho)
+{
+    const QString program = in("run/lumivex-cli");
+    const QString runtime = in("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    TerminalRun r = RunOnTerminal(program, {"write-file", picture, in("笔记.txt"), "--lock"}, runtime,
+                                  {kSecret, "something else"});
+    EXPECT_EQ(r.status, 2) << r.screen.toStdString();
+    EXPECT_EQ(r.screen.count("密码"), 3);  // two prompts and the refusal
+    EXPECT_FALSE(QFileInfo::exists(in("pic_LXfile1.png")));
+
+    r = RunOnTerminal(program, {"write-file", picture, in("笔记.txt"), "--lock"}, runtime, {kSecret, kSecret});
+    ASSERT_EQ(r.status, 0) << r.screen.toStdString();
+    EXPECT_FALSE(r.screen.contains(kSecret));
+    EXPECT_FALSE(r.screen.contains("s3cret"));
+
+    r = RunOnTerminal(program, {"detect", in("pic_LXfile1.png"), "--extract-to", in("out")}, runtime, {kSecret});
+    ASSERT_EQ(r.status, 0) << r.screen.toStdString();
+    EXPECT_FALSE(r.screen.contains("s3cret"));
+    EXPECT_EQ(ReadAll(in("out/笔记.txt")), "hidden words, locked");
+}
+#endif
+
+}  // namespace
