@@ -1,0 +1,140 @@
+#include "lock_dialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lumivex::windows {
+
+namespace {
+
+QLineEdit* HiddenField(QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    // Password echo also keeps the text off the clipboard (no copy, no cut, no drag).
+    field->setEchoMode(QLineEdit::Password);
+    field->setContextMenuPolicy(Qt::NoContextMenu);
+    field->setMaxLength(1024);
+    field->setMinimumWidth(220);
+    return field;
+}
+
+}  // namespace
+
+Secret TakeFieldText(QLineEdit* field)
+{
+    QString text = field->text();
+    field->clear();
+    return Secret::FromText(text);
+}
+
+PasswordDialog::PasswordDialog(Purpose purpose, QWidget* parent, std::function<Status(const Secret&)> check)
+    : QDialog(parent), purpose_(purpose), check_(std::move(check))
+{
+    setWindowTitle(purpose == Purpose::Lock ? QStringLiteral("用密码加密") : QStringLiteral("输入密码"));
+    auto* layout = new QVBoxLayout(this);
+    auto* lead = new QLabel(purpose == Purpose::Lock
+                                ? QStringLiteral("文件和文件名将用密码加密后写入图片。\n忘记密码将无法取回文件。")
+                                : QStringLiteral("找到的文件已用密码加密，请输入密码："),
+                            this);
+    layout->addWidget(lead);
+    auto* form = new QFormLayout;
+    password_field_ = HiddenField(this);
+    form->addRow(QStringLiteral("密码："), password_field_);
+    if (purpose == Purpose::Lock) {
+        confirm_field_ = HiddenField(this);
+        form->addRow(QStringLiteral("确认密码："), confirm_field_);
+    }
+    layout->addLayout(form);
+    note_ = new QLabel(this);
+    note_->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    note_->setVisible(false);
+    layout->addWidget(note_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    password_field_->setFocus();
+}
+
+PasswordDialog::~PasswordDialog()
+{
+    clearFields();
+}
+
+void PasswordDialog::clearFields()
+{
+    if (password_field_)
+        TakeFieldText(password_field_);
+    if (confirm_field_)
+        TakeFieldText(confirm_field_);
+}
+
+void PasswordDialog::accept()
+{
+    auto refuse = [this](const QString& text) {
+        note_->setText(text);
+        note_->setVisible(true);
+        password_field_->setFocus();
+    };
+    Secret typed = TakeFieldText(password_field_);
+    if (purpose_ == Purpose::Lock) {
+        const Secret again = TakeFieldText(confirm_field_);
+        if (typed.empty())
+            return refuse(QStringLiteral("密码不能为空"));
+        if (!typed.equals(again))
+            return refuse(QStringLiteral("两次输入的密码不一致，请重新输入"));
+    } else {
+        if (typed.empty())
+            return refuse(QStringLiteral("密码不能为空"));
+        if (check_) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            const Status opened = check_(typed);
+            QGuiApplication::restoreOverrideCursor();
+            if (!opened)
+                return refuse(opened.message());
+        }
+    }
+    password_ = std::move(typed);
+    QDialog::accept();
+}
+
+void PasswordDialog::reject()
+{
+    clearFields();
+    password_ = Secret();
+    QDialog::reject();
+}
+
+FileToHide ChooseFileToHide(QWidget* parent, const QString& folder)
+{
+    // Qt's own dialog, so the tick box can sit under the file list.
+    QFileDialog dialog(parent, QStringLiteral("选择一个文件"), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    auto* lock = new QCheckBox(QStringLiteral("用密码加密（文件名和内容都将加密）"), &dialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(lock, grid->rowCount(), 0, 1, grid->columnCount());
+    FileToHide chosen;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return chosen;
+    if (lock->isChecked()) {
+        PasswordDialog ask(PasswordDialog::Purpose::Lock, parent);
+        if (ask.exec() != QDialog::Accepted)
+            return chosen;
+        chosen.password.emplace(ask.takePassword());
+    }
+    chosen.path = dialog.selectedFiles().first();
+    return chosen;
+}
+
+}  // namespace lumivex::windows

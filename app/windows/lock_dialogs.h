@@ -1,0 +1,69 @@
+#pragma once
+// The dialogs of locked files: the open dialog for the file to hide, with the tick box
+// "用密码加密", and the password dialog (typed twice to lock, once to open). Passwords are
+// hidden as typed, cannot be copied out of their fields, and leave the fields as a Secret.
+
+#include "workflows/secret.h"
+
+#include "core/result.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace lumivex::windows {
+
+class PasswordDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Purpose {
+        Lock,    // password and confirmation, which must match
+        Unlock,  // one password, tried by the check before the dialog closes
+    };
+    // check (Unlock): runs on OK with the typed password; a failure is shown in the
+    // dialog, the field is emptied and the dialog stays open.
+    PasswordDialog(Purpose purpose, QWidget* parent = nullptr,
+                   std::function<Status(const Secret&)> check = nullptr);
+    ~PasswordDialog() override;
+
+    // The accepted password (empty when the dialog was cancelled).
+    Secret takePassword() { return std::move(password_); }
+
+    QLineEdit* passwordField() const { return password_field_; }
+    QLineEdit* confirmField() const { return confirm_field_; }
+    QLabel* note() const { return note_; }
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private:
+    void clearFields();
+
+    Purpose purpose_;
+    std::function<Status(const Secret&)> check_;
+    QLineEdit* password_field_ = nullptr;
+    QLineEdit* confirm_field_ = nullptr;
+    QLabel* note_ = nullptr;
+    Secret password_;
+};
+
+// The characters of field as a Secret; the field is emptied first, so the one copy of the
+// text left is the one wiped.
+Secret TakeFieldText(QLineEdit* field);
+
+// The file to hide and, when it is to be locked, its password.
+struct FileToHide {
+    QString path;  // empty when cancelled
+    std::optional<Secret> password;
+};
+
+// The open dialog titled "选择一个文件" starting in folder, with the tick box "用密码加密";
+// when it is ticked, the password dialog follows (cancelling it cancels the choice).
+FileToHide ChooseFileToHide(QWidget* parent, const QString& folder);
+
+}  // namespace lumivex::windows

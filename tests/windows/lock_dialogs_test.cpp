@@ -1,0 +1,90 @@
+// The password dialog of locked files: hidden fields, matching confirmation, and an
+// unlock check that keeps the dialog open on a wrong password.
+
+#include "windows/lock_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace lumivex;
+using namespace lumivex::windows;
+
+namespace {
+
+Secret Text(const char* text)
+{
+    QString t = QString::fromUtf8(text);
+    return Secret::FromText(t);
+}
+
+void Type(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->insert(text);
+}
+
+TEST(PasswordDialog, LockNeedsTheSamePasswordTwice)
+{
+    PasswordDialog dialog(PasswordDialog::Purpose::Lock);
+    ASSERT_NE(dialog.confirmField(), nullptr);
+    EXPECT_EQ(dialog.passwordField()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.confirmField()->echoMode(), QLineEdit::Password);
+
+    dialog.open();
+    Type(dialog.passwordField(), "open sesame");
+    Type(dialog.confirmField(), "open sesamE");
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.note()->text(), QStringLiteral("两次输入的密码不一致，请重新输入"));
+    // Both fields are emptied for the next try.
+    EXPECT_TRUE(dialog.passwordField()->text().isEmpty());
+    EXPECT_TRUE(dialog.confirmField()->text().isEmpty());
+
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.note()->text(), QStringLiteral("密码不能为空"));
+
+    Type(dialog.passwordField(), "open sesame 芝麻");
+    Type(dialog.confirmField(), "open sesame 芝麻");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.takePassword().equals(Text("open sesame 芝麻")));
+}
+
+TEST(PasswordDialog, UnlockStaysOpenUntilTheCheckPasses)
+{
+    int tries = 0;
+    PasswordDialog dialog(PasswordDialog::Purpose::Unlock, nullptr, [&tries](const Secret& typed) -> Status {
+        ++tries;
+        if (!typed.equals(Text("right")))
+            return Failure{FailKind::WrongPassword, QStringLiteral("密码错误，无法解开加密的文件")};
+        return Success();
+    });
+    EXPECT_EQ(dialog.confirmField(), nullptr);
+    dialog.open();
+    Type(dialog.passwordField(), "wrong");
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.note()->text(), QStringLiteral("密码错误，无法解开加密的文件"));
+    EXPECT_TRUE(dialog.passwordField()->text().isEmpty());
+
+    Type(dialog.passwordField(), "right");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(tries, 2);
+    EXPECT_TRUE(dialog.takePassword().equals(Text("right")));
+}
+
+TEST(PasswordDialog, CancelLeavesNoPassword)
+{
+    PasswordDialog dialog(PasswordDialog::Purpose::Unlock);
+    dialog.open();
+    Type(dialog.passwordField(), "typed");
+    dialog.reject();
+    EXPECT_TRUE(dialog.passwordField()->text().isEmpty());
+    EXPECT_TRUE(dialog.takePassword().empty());
+}
+
+}  // namespace
