@@ -102,7 +102,7 @@ int WriteFileCommand(const QStringList& words)
     std::optional<FileLock> fileLock;
     if (password)
         fileLock.emplace(FileLock{*password});
-    const auto written = WriteFile(args.at(0), args.at(1), depth, depth >= 2, fileLock ? &*fileLock : nullptr);
+    const auto written = WriteFile(args.at(0), args.at(1), depth, WritesAdaptively(depth), fileLock ? &*fileLock : nullptr);
     if (!written) {
         Err() << written.message() << Qt::endl;
         return ExitFor(written.failure());

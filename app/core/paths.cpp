@@ -55,6 +55,13 @@ bool IsPictureName(const QString& name)
     return false;
 }
 
+bool IsLossyPictureName(const QString& name)
+{
+    const QString ext = ExtensionOf(NameOf(name));
+    return ext.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ||
+           ext.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0;
+}
+
 QString FormatSize(qint64 bytes)
 {
     const bool mega = bytes > 1048576;

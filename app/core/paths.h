@@ -20,6 +20,9 @@ QString StripExtension(const QString& text);
 QString EnsureBackslash(const QString& text);
 // True for names ending in png, jpg, jpeg, gif, bmp or tiff, in any letter case.
 bool IsPictureName(const QString& name);
+// True for names ending in jpg or jpeg, in any letter case: a picture saved under such a
+// name is likely to be recompressed with loss, which wipes out what it hides.
+bool IsLossyPictureName(const QString& name);
 
 // A byte count as "<n>KB" (up to 1,048,576 bytes) or "<n>MB", n rounded half away from
 // zero to 2 decimals and printed like "%.13g": 1536 -> "1.5KB", 5000000 -> "4.77MB".

@@ -8,6 +8,16 @@
 
 namespace lumivex::windows {
 
+// How fast the window set's animations tick and how long its fixed pauses last. The
+// application keeps the defaults; tests tick every millisecond and drop the fixed pauses,
+// so a page switch then waits exactly until its closing slide has ended.
+struct AnimationClock {
+    int panelTickMs = 15;
+    int startTickMs = 10;
+    int stripTickMs = 10;
+    bool fixedPauses = true;  // false: a pause lasts only as long as the motion it waits for
+};
+
 // The operation panel's slide. Heights are in pixels, 0 (closed) and up.
 struct PanelSlide {
     double step = 0;     // pixels per tick before easing; > 0 shrinks, < 0 grows

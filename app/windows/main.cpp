@@ -136,11 +136,11 @@ int Screenshot(WindowSet& set, const QString& view, const QString& out, const QS
     set.show();
     BusyFeedback::Pause(300);
     if (view == QStringLiteral("start")) {
-        set.bringStartWindow();
+        set.startControl()->bringIn();
     } else if (view == QStringLiteral("encode")) {
         if (picture.isEmpty())
             return 2;
-        set.dropFiles(file.isEmpty() ? QStringList{picture} : QStringList{picture, file});
+        set.intake()->dropFiles(file.isEmpty() ? QStringList{picture} : QStringList{picture, file});
     } else if (view == QStringLiteral("about")) {
         set.openHelp();
     } else {
@@ -157,7 +157,7 @@ int LoadTimingRun(WindowSet& set, const QString& picture)
     BusyFeedback::Pause(300);
     QElapsedTimer clock;
     clock.start();
-    set.dropFiles({picture});
+    set.intake()->dropFiles({picture});
     set.settle(60000);
     const qint64 total = clock.elapsed();
     const LoadTiming& t = set.lastLoadTiming();

@@ -4,6 +4,9 @@
 #include "workflows/file_write.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QUrl>
 
 namespace lumivex::windows {
@@ -17,6 +20,28 @@ Operations Operations::Real()
     };
     operations.extractFoundFile = [](const FilePackage& package) { return ExtractFoundFile(package); };
     operations.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    operations.chooseOpenPath = [](QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
+        const QString chosen = QFileDialog::getOpenFileName(parent, title, folder, filter);
+        return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen);
+    };
+    operations.chooseSavePath = [](QWidget* parent, const SaveRequest& request) {
+        QFileDialog dialog(parent, request.title, QString(), request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!request.defaultSuffix.isEmpty())
+            dialog.setDefaultSuffix(request.defaultSuffix);
+        const QString proposed = request.proposedPath;
+        if (proposed.endsWith(QLatin1Char('/')) || proposed.endsWith(QLatin1Char('\\')))
+            dialog.setDirectory(proposed);
+        else if (!proposed.isEmpty())
+            dialog.selectFile(proposed);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return QDir::toNativeSeparators(dialog.selectedFiles().front());
+    };
+    operations.confirm = [](QWidget* parent, const QString& title, const QString& text) {
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
     return operations;
 }
 

@@ -78,10 +78,11 @@ QLabel* CapacityLabel(QWidget* parent, bool value)
 
 }  // namespace
 
-int PageHeight(int innerPage)
+int PageHeight(InnerPage page)
 {
     static const int heights[kInnerPageCount] = {235, 260, 180, 210, 210, 205, 245, 250, 190};
-    return innerPage >= 0 && innerPage < kInnerPageCount ? heights[innerPage] : 0;
+    const int index = int(page);
+    return index >= 0 && index < kInnerPageCount ? heights[index] : 0;
 }
 
 // --- encode page -----------------------------------------------------------------------
@@ -111,9 +112,9 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     depthLabel_->setObjectName(QStringLiteral("标签1"));
     fileCapacity_ = CapacityLabel(strip_, true);
     fileCapacity_->setObjectName(QStringLiteral("编辑框1"));
-    auto* fileSuffix = CapacityLabel(strip_, false);
-    fileSuffix->setText(QStringLiteral("的文件"));
-    fileSuffix->setObjectName(QStringLiteral("标签3"));
+    fileSuffix_ = CapacityLabel(strip_, false);
+    fileSuffix_->setText(QStringLiteral("的文件"));
+    fileSuffix_->setObjectName(QStringLiteral("标签3"));
     depthUp_ = new SkinButton(skins::Skin::DepthUp, strip_);
     depthUp_->setObjectName(QStringLiteral("图形按钮15"));
     depthDown_ = new SkinButton(skins::Skin::DepthDown, strip_);
@@ -121,23 +122,23 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     connect(depthUp_, &QAbstractButton::clicked, this, &EncodePage::depthUpClicked);
     connect(depthDown_, &QAbstractButton::clicked, this, &EncodePage::depthDownClicked);
 
-    auto* textLead = CapacityLabel(strip_, false);
-    textLead->setText(QStringLiteral("写入最多"));
-    textLead->setObjectName(QStringLiteral("标签6"));
+    textLead_ = CapacityLabel(strip_, false);
+    textLead_->setText(QStringLiteral("写入最多"));
+    textLead_->setObjectName(QStringLiteral("标签6"));
     textCapacity_ = CapacityLabel(strip_, true);
     textCapacity_->setObjectName(QStringLiteral("编辑框2"));
-    auto* textSuffix = CapacityLabel(strip_, false);
-    textSuffix->setText(QStringLiteral("的文本"));
-    textSuffix->setObjectName(QStringLiteral("标签4"));
+    textSuffix_ = CapacityLabel(strip_, false);
+    textSuffix_->setText(QStringLiteral("的文本"));
+    textSuffix_->setObjectName(QStringLiteral("标签4"));
 
-    auto* markLead = CapacityLabel(strip_, false);
-    markLead->setText(QStringLiteral("写入最大"));
-    markLead->setObjectName(QStringLiteral("标签5"));
+    markLead_ = CapacityLabel(strip_, false);
+    markLead_->setText(QStringLiteral("写入最大"));
+    markLead_->setObjectName(QStringLiteral("标签5"));
     markSide_ = CapacityLabel(strip_, true);
     markSide_->setObjectName(QStringLiteral("编辑框4"));
-    auto* markSuffix = CapacityLabel(strip_, false);
-    markSuffix->setText(QStringLiteral("的隐藏水印"));
-    markSuffix->setObjectName(QStringLiteral("标签7"));
+    markSuffix_ = CapacityLabel(strip_, false);
+    markSuffix_->setText(QStringLiteral("的隐藏水印"));
+    markSuffix_->setObjectName(QStringLiteral("标签7"));
 
     navRight_ = new SkinButton(skins::Skin::NavRight, this);
     navRight_->setObjectName(QStringLiteral("右导航按钮"));
@@ -152,7 +153,7 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     summary_ = MakeLineBox(this, QRect(14, 209, kPanelWidth - 28, 22));
     summary_->setObjectName(QStringLiteral("编辑框9"));
 
-    stripTimer_.setInterval(10);
+    stripTimer_.setInterval(AnimationClock().stripTickMs);
     connect(&stripTimer_, &QTimer::timeout, this, &EncodePage::stripTick);
 
     showCapacity(0, 0, 0, 0);
@@ -166,7 +167,6 @@ void EncodePage::showFileCapacity(int depth, qint64 fileCapacity)
 {
     depthLabel_->setText(QStringLiteral("写入最大 (深度:%1)").arg(depth));
     fileCapacity_->setText(FormatSize(fileCapacity));
-    auto* suffix = strip_->findChild<QLabel*>(QStringLiteral("标签3"));
     const int centre = fileButton_->x() + fileButton_->width() / 2;
     const int line1 = fileButton_->y() + 127;
     const int line2 = fileButton_->y() + 148;
@@ -177,7 +177,7 @@ void EncodePage::showFileCapacity(int depth, qint64 fileCapacity)
     depthLabel_->move(x, line1);
     depthUp_->move(x + depthLabel_->width() + 4, line1 + 1);
     depthDown_->move(x + depthLabel_->width() + 4, line1 + 10);
-    CentreRow({fileCapacity_, suffix}, centre, line2);
+    CentreRow({fileCapacity_, fileSuffix_}, centre, line2);
 }
 
 void EncodePage::showCapacity(int depth, qint64 fileCapacity, int textCapacity, int markSide)
@@ -188,11 +188,11 @@ void EncodePage::showCapacity(int depth, qint64 fileCapacity, int textCapacity, 
     const int line1 = textButton_->y() + 127;
     const int line2 = textButton_->y() + 148;
     const int textCentre = textButton_->x() + textButton_->width() / 2;
-    CentreRow({strip_->findChild<QLabel*>(QStringLiteral("标签6"))}, textCentre, line1);
-    CentreRow({textCapacity_, strip_->findChild<QLabel*>(QStringLiteral("标签4"))}, textCentre, line2);
+    CentreRow({textLead_}, textCentre, line1);
+    CentreRow({textCapacity_, textSuffix_}, textCentre, line2);
     const int markCentre = markButton_->x() + markButton_->width() / 2;
-    CentreRow({strip_->findChild<QLabel*>(QStringLiteral("标签5"))}, markCentre, line1);
-    CentreRow({markSide_, strip_->findChild<QLabel*>(QStringLiteral("标签7"))}, markCentre, line2);
+    CentreRow({markLead_}, markCentre, line1);
+    CentreRow({markSide_, markSuffix_}, markCentre, line2);
 }
 
 void EncodePage::setSummary(const QString& text)
@@ -252,24 +252,24 @@ FoundTextPage::FoundTextPage(QWidget* parent) : TitledPage(QStringLiteral("找�
 {
     text_ = MakeTextBox(this, QRect(kMargin, 68, kPanelWidth - 2 * kMargin, 130), true);
     text_->setObjectName(QStringLiteral("编辑框16"));
-    auto* copy = new TextButton(QStringLiteral("复制"), QSize(72, 28), true, this);
-    copy->setObjectName(QStringLiteral("图形按钮22"));
-    copy->move(kMargin, 210);
-    auto* rewrite = new TextButton(QStringLiteral("修改后写入"), QSize(96, 28), false, this);
-    rewrite->setObjectName(QStringLiteral("图形按钮23"));
-    rewrite->move(kMargin + 80, 210);
+    copy_ = new TextButton(QStringLiteral("复制"), QSize(72, 28), true, this);
+    copy_->setObjectName(QStringLiteral("图形按钮22"));
+    copy_->move(kMargin, 210);
+    rewrite_ = new TextButton(QStringLiteral("修改后写入"), QSize(96, 28), false, this);
+    rewrite_->setObjectName(QStringLiteral("图形按钮23"));
+    rewrite_->move(kMargin + 80, 210);
     copied_ = MakeLabel(QStringLiteral("已经复制到剪贴板"), this, 12, false, QColor(60, 160, 110));
     copied_->setObjectName(QStringLiteral("编辑框17"));
     copied_->move(kMargin + 186, 215);
     copied_->hide();
     auto* check = MakeLabel(QStringLiteral("你还可以检查:"), this, 12, false, Muted());
-    auto* space = new LinkLabel(QStringLiteral("隐藏空间"), this);
-    space->setObjectName(QStringLiteral("超级链接框4"));
-    check->move(kPanelWidth - kMargin - check->width() - space->width() - 4, 215);
-    space->move(kPanelWidth - kMargin - space->width(), 215);
-    connect(copy, &QAbstractButton::clicked, this, &FoundTextPage::copyClicked);
-    connect(rewrite, &QAbstractButton::clicked, this, &FoundTextPage::rewriteClicked);
-    connect(space, &LinkLabel::clicked, this, [this](Qt::MouseButton b) {
+    hiddenSpace_ = new LinkLabel(QStringLiteral("隐藏空间"), this);
+    hiddenSpace_->setObjectName(QStringLiteral("超级链接框4"));
+    check->move(kPanelWidth - kMargin - check->width() - hiddenSpace_->width() - 4, 215);
+    hiddenSpace_->move(kPanelWidth - kMargin - hiddenSpace_->width(), 215);
+    connect(copy_, &QAbstractButton::clicked, this, &FoundTextPage::copyClicked);
+    connect(rewrite_, &QAbstractButton::clicked, this, &FoundTextPage::rewriteClicked);
+    connect(hiddenSpace_, &LinkLabel::clicked, this, [this](Qt::MouseButton b) {
         if (b == Qt::LeftButton)
             emit hiddenSpaceClicked();
     });
@@ -331,31 +331,31 @@ WriteResultPage::WriteResultPage(QWidget* parent) : TitledPage(QString(), true, 
     lead->move(kMargin + 90, 60);
     path_ = MakeLineBox(this, QRect(kMargin + 90, 84, kPanelWidth - 2 * kMargin - 90, 26));
     path_->setObjectName(QStringLiteral("编辑框11"));
-    auto* open = new LinkLabel(QStringLiteral("打开"), this, 13);
-    open->setObjectName(QStringLiteral("超级链接框1"));
-    open->move(kMargin + 92, 124);
-    auto* load = new LinkLabel(QStringLiteral("载入"), this, 13);
-    load->setObjectName(QStringLiteral("超级链接框9"));
-    load->move(kMargin + 92 + open->width() + 18, 124);
-    auto* saveAs = new TextButton(QStringLiteral("另存为"), QSize(84, 28), true, this);
-    saveAs->setObjectName(QStringLiteral("图形按钮18"));
-    saveAs->move(kPanelWidth - kMargin - 84, 120);
-    connect(open, &LinkLabel::clicked, this, [this](Qt::MouseButton b) {
+    openLink_ = new LinkLabel(QStringLiteral("打开"), this, 13);
+    openLink_->setObjectName(QStringLiteral("超级链接框1"));
+    openLink_->move(kMargin + 92, 124);
+    loadLink_ = new LinkLabel(QStringLiteral("载入"), this, 13);
+    loadLink_->setObjectName(QStringLiteral("超级链接框9"));
+    loadLink_->move(kMargin + 92 + openLink_->width() + 18, 124);
+    saveAs_ = new TextButton(QStringLiteral("另存为"), QSize(84, 28), true, this);
+    saveAs_->setObjectName(QStringLiteral("图形按钮18"));
+    saveAs_->move(kPanelWidth - kMargin - 84, 120);
+    connect(openLink_, &LinkLabel::clicked, this, [this](Qt::MouseButton b) {
         if (b == Qt::LeftButton)
             emit openClicked();
     });
-    connect(load, &LinkLabel::clicked, this, [this](Qt::MouseButton b) {
+    connect(loadLink_, &LinkLabel::clicked, this, [this](Qt::MouseButton b) {
         if (b == Qt::LeftButton)
             emit loadClicked();
     });
-    connect(saveAs, &QAbstractButton::clicked, this, &WriteResultPage::saveAsClicked);
+    connect(saveAs_, &QAbstractButton::clicked, this, &WriteResultPage::saveAsClicked);
 }
 
-void WriteResultPage::showResult(const QString& output, int kind)
+void WriteResultPage::showResult(const QString& output, ResultKind kind)
 {
     path_->setText(output);
     path_->setCursorPosition(0);
-    const bool text = kind == 2;
+    const bool text = kind == ResultKind::Text;
     title_->setText(text ? QStringLiteral("成功把文本写入图片") : QStringLiteral("成功把文件写入图片"));
     title_->adjustSize();
     icon_->setPixmap(skins::ContentIcon(text ? skins::Content::Text : skins::Content::File, 72, devicePixelRatioF()));

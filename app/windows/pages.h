@@ -14,23 +14,25 @@
 
 namespace lumivex::windows {
 
-// Indices of the inner pages of the "操作" page, and the height each opens to.
-enum InnerPage {
-    kEncodePage = 0,       // 235
-    kFoundTextPage = 1,    // 260
-    kTooLargePage = 2,     // 180
-    kWriteTextPage = 3,    // 210
-    kMarkWritePage = 4,    // 210
-    kWriteResultPage = 5,  // 205
-    kMarkResultPage = 6,   // 245
-    kSpectrumPage = 7,     // 250
-    kFoundFilePage = 8,    // 190
-    kInnerPageCount = 9,
+// The inner pages of the "操作" page, in their tab order, and the height each opens to.
+enum class InnerPage {
+    Encode,       // 235
+    FoundText,    // 260
+    TooLarge,     // 180
+    WriteText,    // 210
+    MarkWrite,    // 210
+    WriteResult,  // 205
+    MarkResult,   // 245
+    Spectrum,     // 250
+    FoundFile,    // 190
 };
-int PageHeight(int innerPage);
+constexpr int kInnerPageCount = 9;
+int PageHeight(InnerPage page);
 constexpr int kAboutHeight = 500;
 // Outer pages of the panel.
-enum OuterPage { kOperationsPage = 0, kAboutPage = 1 };
+enum class OuterPage { Operations, About };
+// What the write result page reports as written.
+enum class ResultKind { File, Text };
 
 // The encode page: the write-buttons strip with the capacity figures, and the summary line.
 class EncodePage : public QWidget {
@@ -48,12 +50,15 @@ public:
     void scrollStripRight();
     int stripLeft() const;
     bool stripMoving() const { return stripTimer_.isActive(); }
+    void setStripTickInterval(int ms) { stripTimer_.setInterval(ms); }
 
     SkinButton* fileButton() const { return fileButton_; }
     SkinButton* textButton() const { return textButton_; }
     SkinButton* markButton() const { return markButton_; }
     SkinButton* navRight() const { return navRight_; }
     SkinButton* navLeft() const { return navLeft_; }
+    SkinButton* depthUpButton() const { return depthUp_; }
+    SkinButton* depthDownButton() const { return depthDown_; }
     QLabel* depthLabel() const { return depthLabel_; }
     QLabel* fileCapacityLabel() const { return fileCapacity_; }
     QLabel* textCapacityLabel() const { return textCapacity_; }
@@ -82,6 +87,11 @@ private:
     QLabel* fileCapacity_;     // FormatSize(file capacity)
     QLabel* textCapacity_;     // "<n>字"
     QLabel* markSide_;         // "v x v px"
+    QLabel* fileSuffix_;       // "的文件"
+    QLabel* textLead_;         // "写入最多"
+    QLabel* textSuffix_;       // "的文本"
+    QLabel* markLead_;         // "写入最大"
+    QLabel* markSuffix_;       // "的隐藏水印"
     QLineEdit* summary_;
     StripScroll scroll_;
     QTimer stripTimer_;
@@ -112,6 +122,9 @@ public:
     QString text() const;
     QPlainTextEdit* textBox() const { return text_; }
     QLabel* copiedNote() const { return copied_; }
+    TextButton* copyButton() const { return copy_; }
+    TextButton* rewriteButton() const { return rewrite_; }
+    LinkLabel* hiddenSpaceLink() const { return hiddenSpace_; }
 
 signals:
     void copyClicked();
@@ -119,8 +132,11 @@ signals:
     void hiddenSpaceClicked();
 
 private:
-    QPlainTextEdit* text_;   // 编辑框16
-    QLabel* copied_;         // 编辑框17
+    QPlainTextEdit* text_;     // 编辑框16
+    QLabel* copied_;           // 编辑框17
+    TextButton* copy_;         // 图形按钮22
+    TextButton* rewrite_;      // 图形按钮23: edit and write again
+    LinkLabel* hiddenSpace_;   // 超级链接框4
 };
 
 class TooLargePage : public TitledPage {
@@ -149,9 +165,11 @@ class WriteResultPage : public TitledPage {
     Q_OBJECT
 public:
     explicit WriteResultPage(QWidget* parent = nullptr);
-    // kind: 1 a file, 2 a text.
-    void showResult(const QString& output, int kind);
+    void showResult(const QString& output, ResultKind kind);
     QString output() const;
+    LinkLabel* openLink() const { return openLink_; }
+    LinkLabel* loadLink() const { return loadLink_; }
+    TextButton* saveAsButton() const { return saveAs_; }
 
 signals:
     void openClicked();
@@ -159,8 +177,11 @@ signals:
     void loadClicked();
 
 private:
-    QLabel* icon_;      // 图片框2
-    QLineEdit* path_;   // 编辑框11
+    QLabel* icon_;         // 图片框2
+    QLineEdit* path_;      // 编辑框11
+    LinkLabel* openLink_;  // 超级链接框1
+    LinkLabel* loadLink_;  // 超级链接框9
+    TextButton* saveAs_;   // 图形按钮18
 };
 
 class SpectrumPage : public TitledPage {
@@ -182,6 +203,7 @@ public:
     // and typeText (".TXT") is shown over the generic file icon.
     void showFile(const QString& name, const QPixmap& picture, const QString& typeText);
     QString name() const;
+    QLabel* typeLabel() const { return type_; }
 
 signals:
     void openClicked();

@@ -66,29 +66,29 @@ OperationPanel::OperationPanel(QWidget* parent) : QWidget(parent)
     about_ = new AboutPage;
     outer_->addWidget(operations);
     outer_->addWidget(about_);
-    setInnerPage(kEncodePage);
+    setInnerPage(InnerPage::Encode);
 }
 
-int OperationPanel::outerPage() const
+OuterPage OperationPanel::outerPage() const
 {
-    return outer_->currentIndex();
+    return OuterPage(outer_->currentIndex());
 }
 
-void OperationPanel::setOuterPage(int page)
+void OperationPanel::setOuterPage(OuterPage page)
 {
-    outer_->setCurrentIndex(page);
+    outer_->setCurrentIndex(int(page));
 }
 
-int OperationPanel::innerPage() const
+InnerPage OperationPanel::innerPage() const
 {
-    return inner_->currentIndex();
+    return InnerPage(inner_->currentIndex());
 }
 
-void OperationPanel::setInnerPage(int page)
+void OperationPanel::setInnerPage(InnerPage page)
 {
-    inner_->setCurrentIndex(page);
-    const bool topButtons = page == kEncodePage || page == kFoundTextPage || page == kSpectrumPage ||
-                            page == kFoundFilePage;
+    inner_->setCurrentIndex(int(page));
+    const bool topButtons = page == InnerPage::Encode || page == InnerPage::FoundText || page == InnerPage::Spectrum ||
+                            page == InnerPage::FoundFile;
     encodeButton_->setVisible(topButtons);
     decodeButton_->setVisible(topButtons);
 }

@@ -22,12 +22,12 @@ public:
     // Tallest the pages are laid out; a higher panel shows white below them.
     static constexpr int kContentHeight = 520;
 
-    int outerPage() const;
-    void setOuterPage(int page);
-    int innerPage() const;
+    OuterPage outerPage() const;
+    void setOuterPage(OuterPage page);
+    InnerPage innerPage() const;
     // Switches the inner page and shows the top buttons only on the encode, found-text,
     // spectrum view and found-file pages.
-    void setInnerPage(int page);
+    void setInnerPage(InnerPage page);
     void setTopSelection(TopSelection selection);
     TopSelection topSelection() const;
 

@@ -11,39 +11,33 @@
 //   edge strip    panel's top-left + (0, -3), 488 x 3 (shown while the panel is open)
 //   start window  M + (55, 485 - 55 - s), 375 x s, s = 0 .. 110
 //
-// This class also carries the operations of the windows: LoadPicture and the intake
-// routes, the page switch (OpenPage, SlidePanel, ShowEncodePage), the start window's
-// animations, the mouse wheel and the hover timer.
+// This class builds the set and keeps its geometry; each job lives in its own part:
+//   PictureLoad          decoding the picture for the box, load timing
+//   PanelNavigator       panel height and slide, page switch, wheel
+//   StartWindowControl   start window animations and hover
+//   IntakeActions        LoadPicture, intake routes, detection
+//   FileActions, TextActions, MarkActions, ViewActions   the pages' commands
 
-#include "animation.h"
 #include "busy.h"
-#include "intake.h"
+#include "file_actions.h"
+#include "intake_actions.h"
 #include "main_area.h"
+#include "mark_actions.h"
 #include "model.h"
+#include "navigator.h"
 #include "operations.h"
+#include "page_context.h"
 #include "panel.h"
+#include "picture_load.h"
+#include "start_control.h"
 #include "start_window.h"
+#include "text_actions.h"
+#include "view_actions.h"
 
-#include <QElapsedTimer>
-#include <QFutureWatcher>
-#include <QImage>
-#include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace lumivex::windows {
-
-// Where the time of the last LoadPicture went, in milliseconds from its start; -1 for a
-// step that did not happen.
-struct LoadTiming {
-    qint64 read = -1;            // the file was opened and its size known
-    qint64 effectDone = -1;      // the loading effect ended
-    qint64 detectStart = -1;     // the detection began (engine runs)
-    qint64 detectDone = -1;
-    qint64 decodeDone = -1;      // the picture for the box was decoded (off the UI thread)
-    qint64 pageSwitched = -1;    // the page was switched (after the close and the pause)
-    qint64 panelOpen = -1;       // the panel had slid fully open
-    qint64 detectEngineMs = 0;   // time spent inside engine runs during the detection
-};
 
 class WindowSet : public QWidget {
     Q_OBJECT
@@ -54,53 +48,13 @@ public:
     static constexpr int kMainLeft = 3;
     static constexpr int kMainTop = 24;
 
-    // Milliseconds between animation ticks: the panel slide and the start window.
-    void setTickIntervals(int panelMs, int startMs);
-    static constexpr int kPanelTickMs = 15;
-    static constexpr int kStartTickMs = 10;
-    static constexpr int kHoverPeriodMs = 200;
+    // The animations' tick intervals and pauses (tests run them fast).
+    void setClock(const AnimationClock& clock);
 
-    // --- intake ---------------------------------------------------------------------
-    // Makes path the current picture, shows it, writes the summary line and the capacity
-    // figures and runs the detection, which opens the page of what it found or else the
-    // encode page.
-    void loadPicture(const QString& path);
-    // The drop rules for a list of dropped paths, in their order.
-    void dropFiles(const QStringList& paths);
-    // The clipboard's picture (left button) or the whole screen (right button) becomes
-    // "cp.bmp" in the temp folder and is loaded.
-    void takeClipboardOrScreen(Qt::MouseButton button);
-    // A picture from the clipboard or the screen: saved as "cp.bmp" and loaded.
-    void loadScratchPicture(const QImage& image);
-    void openPictureDialog();
-
-    // --- navigation -----------------------------------------------------------------
-    void slidePanel(int target, int speed);
-    // Closes the panel at speed + 1, pauses waitMs with the window painting, switches to
-    // the inner page, updates the top buttons (selection None leaves their looks), and
-    // opens the panel to height at speed.
-    void openPage(int index, int height, int speed, int waitMs = 300, TopSelection selection = TopSelection::None);
-    void showEncodePage(int speed = 2);
-    void showWriteResult(const QString& output, int kind);
-    void showTooLarge(const QString& text);
-    void showFoundText(const QString& text);
-    void showFoundFile(const FilePackage& package);
-    void openSpectrumPage(bool withNote);
-    // Runs the detection on the current picture and shows what it found; false when
-    // nothing was found (no page is shown then).
-    bool detectHidden();
+    // The help link: the about page, the start window sent away.
     void openHelp();
-    void wheelNotches(int notches);
 
-    void bringStartWindow();
-    void sendStartWindowAway();
-    // The hover rule for a mouse position on the screen and whether the main window has
-    // the focus; the hover timer calls it every 200 ms with the real cursor.
-    void hoverCheck(QPointF globalPos, bool focused);
-    // Turns the hover timer off (tests drive hoverCheck themselves) or on again.
-    void setHoverTracking(bool on);
-
-    // --- state, for the application and its tests --------------------------------------
+    // --- parts and state, for the application and its tests ------------------------------
     AppModel& model() { return model_; }
     MainArea* mainArea() const { return main_; }
     OperationPanel* panel() const { return panel_; }
@@ -108,20 +62,23 @@ public:
     QWidget* shadowWidget() const { return shadow_; }
     QWidget* edgeStrip() const { return strip_; }
     BusyFeedback& busy() { return *busy_; }
-    int panelHeight() const { return panelHeight_; }
-    bool panelSliding() const { return panelTimer_.isActive(); }
-    StartWindowState startState() const { return startState_; }
-    bool startSliding() const { return startTimer_.isActive(); }
-    QRect mainRectOnScreen() const;
-    const LoadTiming& lastLoadTiming() const { return timing_; }
-    // Waits (painting, user input held) until the panel and start window animations have
-    // stopped and the picture decode has finished, at most timeoutMs.
+    PanelNavigator* navigator() const { return navigator_; }
+    StartWindowControl* startControl() const { return startControl_; }
+    IntakeActions* intake() const { return intake_; }
+    FileActions* fileActions() const { return files_; }
+    TextActions* textActions() const { return texts_; }
+    MarkActions* markActions() const { return marks_; }
+    ViewActions* viewActions() const { return views_; }
+    const LoadTiming& lastLoadTiming() const { return load_->timing(); }
+    int panelHeight() const { return navigator_->height(); }
+    QRect mainRectOnScreen() const { return startControl_->mainRectOnScreen(); }
+    // Waits (painting, user input held) until the panel, start window and strip
+    // animations have stopped and the picture decode has finished, at most timeoutMs.
     bool settle(int timeoutMs = 5000);
 
 signals:
-    // After OpenPage switched the inner page: the page and the panel height at that moment.
-    void pageSwitched(int page, int panelHeight);
-    void panelSettled(int height);
+    // "批量" on the start window: the application opens its batch window.
+    void batchRequested();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -132,23 +89,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void setPanelHeight(int height);
     void layoutPanel();
-    void layoutStartWindow();
     void updateMask();
-    void panelTick();
-    void startTick();
-    void hoverTick();
-    void showCapacity();
-    void changeDepth(int delta);
-    void writeFileButton();
-    void openCurrentPicture();
-    void saveWriteResultAs();
-    void saveFoundFile();
-    void copyFoundText();
-    void waitForDecode();
-    void raiseToFront();
-    QString tempPath(const QString& name) const;
 
     AppModel& model_;
     Operations operations_;
@@ -161,23 +103,18 @@ private:
     StartWindow* start_;
     BusyIndicator* indicator_;
     BusyFeedback* busy_;
-    QObject* dragger_;
 
-    int panelHeight_ = 0;
-    PanelSlide panelSlide_;
-    QTimer panelTimer_;
-    StartWindowState startState_;
-    StartSlide startSlide_;
-    QTimer startTimer_;
-    QTimer hoverTimer_;
+    PanelNavigator* navigator_;
+    StartWindowControl* startControl_;
+    PictureLoad* load_;
+    std::unique_ptr<PageContext> context_;
+    FileActions* files_;
+    TextActions* texts_;
+    MarkActions* marks_;
+    ViewActions* views_;
+    IntakeActions* intake_;
 
-    QFutureWatcher<QImage> decode_;
-    int decodeGeneration_ = 0;
-    bool decodeStretched_ = false;
-    QElapsedTimer loadClock_;
-    LoadTiming timing_;
-    bool loadOpening_ = false;
-    bool composited_ = true;    // the desktop blends translucent windows  // the page a load opened is still sliding open
+    bool composited_ = true;  // the desktop blends translucent windows
 };
 
 }  // namespace lumivex::windows

@@ -42,6 +42,10 @@ qint64 FileNeeded(const QString& file, bool locked = false);
 Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic,
                             const FileLock* lock = nullptr);
 
+// Whether a write at the chosen depth uses the engine's adaptive writer: depth 1 writes
+// one bit per sample (en_bin); 2..8 let en_bin_A choose up to that depth.
+constexpr bool WritesAdaptively(int depth) { return depth >= 2; }
+
 // The depth en_bin_A chooses for a payload of length bytes in a picture of this size
 // (2..8): the payload's share of the one-bit capacity, rounded up.
 int AdaptiveDepthFor(qint64 length, QSize size);

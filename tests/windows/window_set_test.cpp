@@ -1,6 +1,6 @@
 // The window set under the offscreen platform: LoadPicture, the drop rules with the real
-// engine, the page switch and the start window. Animations tick every millisecond here,
-// so the page switches' fixed pauses leave every slide time to finish.
+// engine, the page switch and the start window. Animations tick every millisecond here
+// and the fixed pauses are off: a page switch waits exactly until its closing slide ends.
 
 #include "windows/window_set.h"
 
@@ -46,8 +46,8 @@ protected:
             return true;
         };
         set = std::make_unique<WindowSet>(model, operations, notifier);
-        set->setTickIntervals(1, 1);
-        set->setHoverTracking(false);
+        set->setClock(AnimationClock{1, 1, 1, false});
+        set->startControl()->setHoverTracking(false);
         set->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(set.get()));
     }
@@ -72,7 +72,7 @@ TEST_F(WindowSetTest, LoadsAWidePictureAndOpensTheEncodePage)
 {
     build();
     const QString path = picture(QStringLiteral("wide.png"), 1000, 500);
-    set->loadPicture(path);
+    set->intake()->loadPicture(path);
     settle();
 
     EXPECT_EQ(model.currentPicture(), path);
@@ -91,8 +91,8 @@ TEST_F(WindowSetTest, LoadsAWidePictureAndOpensTheEncodePage)
     EXPECT_EQ(encode->textCapacityLabel()->text(), QStringLiteral("1000字"));
     EXPECT_EQ(encode->markSideLabel()->text(), QStringLiteral("175 x 175 px"));
 
-    EXPECT_EQ(set->panel()->outerPage(), kOperationsPage);
-    EXPECT_EQ(set->panel()->innerPage(), kEncodePage);
+    EXPECT_EQ(set->panel()->outerPage(), OuterPage::Operations);
+    EXPECT_EQ(set->panel()->innerPage(), InnerPage::Encode);
     EXPECT_EQ(set->panelHeight(), 235);
     EXPECT_EQ(set->panel()->topSelection(), TopSelection::Encode);
     EXPECT_TRUE(set->panel()->encodeButton()->isVisible());
@@ -102,7 +102,7 @@ TEST_F(WindowSetTest, LoadsAWidePictureAndOpensTheEncodePage)
 
     // The depth buttons change only the file figure, within 1..8.
     for (int i = 0; i < 9; ++i)
-        encode->findChild<SkinButton*>(QStringLiteral("图形按钮15"))->click();
+        encode->depthUpButton()->click();
     EXPECT_EQ(model.writeDepth(), 8);
     EXPECT_EQ(encode->depthLabel()->text(), QStringLiteral("写入最大 (深度:8)"));
     EXPECT_EQ(encode->fileCapacityLabel()->text(), FormatSize(FileCapacityFor(QSize(1000, 500), 8)));
@@ -113,7 +113,7 @@ TEST_F(WindowSetTest, SmallPictureSitsCentredAndDepthStaysForTheNextLoad)
 {
     build(false);
     model.setWriteDepth(5);
-    set->loadPicture(picture(QStringLiteral("tall.png"), 374, 600));
+    set->intake()->loadPicture(picture(QStringLiteral("tall.png"), 374, 600));
     settle();
     EXPECT_EQ(set->mainArea()->pictureBox()->size(), QSize(375, 375));
     EXPECT_FALSE(set->mainArea()->pictureBox()->stretched());
@@ -127,7 +127,7 @@ TEST_F(WindowSetTest, EmptyFileBecomesCurrentButShowsNothing)
     build(false);
     const QString path = sandbox.path(QStringLiteral("empty.png"));
     ASSERT_TRUE(WriteAll(path, QByteArray()));
-    set->loadPicture(path);
+    set->intake()->loadPicture(path);
     settle();
     EXPECT_EQ(model.currentPicture(), path);
     EXPECT_TRUE(model.welcomeMode());
@@ -139,7 +139,7 @@ TEST_F(WindowSetTest, EmptyFileBecomesCurrentButShowsNothing)
     EXPECT_TRUE(notifier.messages.empty());
 
     // A missing file behaves the same.
-    set->loadPicture(sandbox.path(QStringLiteral("missing.png")));
+    set->intake()->loadPicture(sandbox.path(QStringLiteral("missing.png")));
     settle();
     EXPECT_EQ(model.currentPicture(), sandbox.path(QStringLiteral("missing.png")));
     EXPECT_TRUE(detected.empty());
@@ -150,14 +150,14 @@ TEST_F(WindowSetTest, NonPictureShowsZeroSizeAndStillRunsTheDetection)
     build(false);
     const QString path = sandbox.path(QStringLiteral("fake.png"));
     ASSERT_TRUE(WriteAll(path, QByteArray("this is not a picture at all")));
-    set->loadPicture(path);
+    set->intake()->loadPicture(path);
     settle();
     EXPECT_EQ(detected, std::vector<QString>{path});
     EXPECT_EQ(set->mainArea()->pictureBox()->size(), QSize(375, 375));
     EXPECT_TRUE(set->mainArea()->pictureBox()->picture().isNull());
     EXPECT_EQ(set->panel()->encodePage()->summary(), QStringLiteral("fake.png   0x0   0.03KB"));
     EXPECT_EQ(set->panel()->encodePage()->textCapacityLabel()->text(), QStringLiteral("0字"));
-    EXPECT_EQ(set->panel()->innerPage(), kEncodePage);
+    EXPECT_EQ(set->panel()->innerPage(), InnerPage::Encode);
     EXPECT_EQ(set->panelHeight(), 235);
 }
 
@@ -168,9 +168,9 @@ TEST_F(WindowSetTest, DetectionResultsOpenTheirPages)
 
     next.kind = Detection::Kind::Text;
     next.text = QStringLiteral("藏在图里的字 abc");
-    set->loadPicture(path);
+    set->intake()->loadPicture(path);
     settle();
-    EXPECT_EQ(set->panel()->innerPage(), kFoundTextPage);
+    EXPECT_EQ(set->panel()->innerPage(), InnerPage::FoundText);
     EXPECT_EQ(set->panelHeight(), 260);
     EXPECT_EQ(set->panel()->foundTextPage()->text(), next.text);
     EXPECT_EQ(set->panel()->topSelection(), TopSelection::Decode);
@@ -178,20 +178,20 @@ TEST_F(WindowSetTest, DetectionResultsOpenTheirPages)
 
     next.kind = Detection::Kind::File;
     next.file = FilePackage{QByteArray("hello"), QStringLiteral("笔记.txt")};
-    set->loadPicture(path);
+    set->intake()->loadPicture(path);
     settle();
-    EXPECT_EQ(set->panel()->innerPage(), kFoundFilePage);
+    EXPECT_EQ(set->panel()->innerPage(), InnerPage::FoundFile);
     EXPECT_EQ(set->panelHeight(), 190);
     EXPECT_EQ(set->panel()->foundFilePage()->name(), QStringLiteral("笔记.txt"));
     EXPECT_EQ(ReadAll(model.foundFilePath()), QByteArray("hello"));
-    EXPECT_EQ(set->panel()->foundFilePage()->findChild<QLabel*>(QStringLiteral("标签18"))->text(),
+    EXPECT_EQ(set->panel()->foundFilePage()->typeLabel()->text(),
               QStringLiteral(".TXT"));
 
     // The decode button with nothing found: the spectrum view page with its note.
     next = Detection();
     set->panel()->decodeButton()->click();
     settle();
-    EXPECT_EQ(set->panel()->innerPage(), kSpectrumPage);
+    EXPECT_EQ(set->panel()->innerPage(), InnerPage::Spectrum);
     EXPECT_EQ(set->panelHeight(), 250);
     EXPECT_TRUE(set->panel()->spectrumPage()->noteVisible());
     EXPECT_EQ(set->panel()->topSelection(), TopSelection::Decode);
@@ -200,28 +200,28 @@ TEST_F(WindowSetTest, DetectionResultsOpenTheirPages)
 TEST_F(WindowSetTest, PageSwitchClosesWaitsSwitchesAndOpens)
 {
     build(false);
-    std::vector<std::pair<int, int>> switches;
-    QObject::connect(set.get(), &WindowSet::pageSwitched,
-                     [&](int page, int height) { switches.emplace_back(page, height); });
+    std::vector<std::pair<InnerPage, int>> switches;
+    QObject::connect(set->navigator(), &PanelNavigator::pageSwitched,
+                     [&](InnerPage page, int height) { switches.emplace_back(page, height); });
 
     // From closed: the page just opens.
-    set->openPage(kWriteTextPage, PageHeight(kWriteTextPage), 2);
+    set->navigator()->openPage(InnerPage::WriteText);
     settle();
     EXPECT_EQ(set->panelHeight(), 210);
     // From another page: the panel closes first, the page changes at height 0, and it
     // opens again to the new height.
-    set->showTooLarge(QStringLiteral("a.bin的大小:5KB 大于本张图片最大可容纳空间:1KB"));
+    set->fileActions()->showTooLarge(QStringLiteral("a.bin的大小:5KB 大于本张图片最大可容纳空间:1KB"));
     settle();
     ASSERT_EQ(switches.size(), 2u);
-    EXPECT_EQ(switches[0], std::make_pair(int(kWriteTextPage), 0));
-    EXPECT_EQ(switches[1], std::make_pair(int(kTooLargePage), 0));
+    EXPECT_EQ(switches[0], std::make_pair(InnerPage::WriteText, 0));
+    EXPECT_EQ(switches[1], std::make_pair(InnerPage::TooLarge, 0));
     EXPECT_EQ(set->panelHeight(), 180);
     EXPECT_EQ(set->panel()->tooLargePage()->text(), QStringLiteral("a.bin的大小:5KB 大于本张图片最大可容纳空间:1KB"));
 
     // Back buttons return to the encode page with the encode button pressed.
     set->panel()->tooLargePage()->backButton()->click();
     settle();
-    EXPECT_EQ(set->panel()->innerPage(), kEncodePage);
+    EXPECT_EQ(set->panel()->innerPage(), InnerPage::Encode);
     EXPECT_EQ(set->panelHeight(), 235);
     EXPECT_EQ(set->panel()->topSelection(), TopSelection::Encode);
 }
@@ -229,12 +229,13 @@ TEST_F(WindowSetTest, PageSwitchClosesWaitsSwitchesAndOpens)
 TEST_F(WindowSetTest, TopButtonsShowOnlyOnTheirPages)
 {
     build(false);
-    for (int page = 0; page < kInnerPageCount; ++page) {
+    for (int index = 0; index < kInnerPageCount; ++index) {
+        const InnerPage page = InnerPage(index);
         set->panel()->setInnerPage(page);
-        const bool expected = page == kEncodePage || page == kFoundTextPage || page == kSpectrumPage ||
-                              page == kFoundFilePage;
-        EXPECT_EQ(!set->panel()->encodeButton()->isHidden(), expected) << page;
-        EXPECT_EQ(!set->panel()->decodeButton()->isHidden(), expected) << page;
+        const bool expected = page == InnerPage::Encode || page == InnerPage::FoundText || page == InnerPage::Spectrum ||
+                              page == InnerPage::FoundFile;
+        EXPECT_EQ(!set->panel()->encodeButton()->isHidden(), expected) << index;
+        EXPECT_EQ(!set->panel()->decodeButton()->isHidden(), expected) << index;
     }
 }
 
@@ -243,7 +244,7 @@ TEST_F(WindowSetTest, HelpOpensTheAboutPageWhichBouncesTo447)
     build(false);
     set->openHelp();
     settle();
-    EXPECT_EQ(set->panel()->outerPage(), kAboutPage);
+    EXPECT_EQ(set->panel()->outerPage(), OuterPage::About);
     EXPECT_EQ(set->panelHeight(), 447);
     EXPECT_TRUE(model.wheelEnabled());
     EXPECT_FALSE(model.welcomeMode());
@@ -251,7 +252,7 @@ TEST_F(WindowSetTest, HelpOpensTheAboutPageWhichBouncesTo447)
 
     // Wheel notches away from the user close the about page.
     for (int i = 0; i < 20; ++i)
-        set->wheelNotches(1);
+        set->navigator()->wheelNotches(1);
     settle();
     EXPECT_EQ(set->panelHeight(), 0);
 }
@@ -259,11 +260,11 @@ TEST_F(WindowSetTest, HelpOpensTheAboutPageWhichBouncesTo447)
 TEST_F(WindowSetTest, WheelMovesThePanelOnlyOnceEnabled)
 {
     build(false);
-    set->wheelNotches(-2);
+    set->navigator()->wheelNotches(-2);
     settle();
     EXPECT_EQ(set->panelHeight(), 0);
     model.setWheelEnabled(true);
-    set->wheelNotches(-2);
+    set->navigator()->wheelNotches(-2);
     settle();
     EXPECT_EQ(set->panelHeight(), 60);
 }
@@ -272,32 +273,32 @@ TEST_F(WindowSetTest, HoverBringsTheStartWindowInWelcomeModeOnly)
 {
     build(false);
     const QRect main = set->mainRectOnScreen();
-    set->hoverCheck(main.center(), false);  // no focus: nothing
+    set->startControl()->hoverCheck(main.center(), false);  // no focus: nothing
     settle();
-    EXPECT_EQ(set->startState().height, 0);
+    EXPECT_EQ(set->startControl()->state().height, 0);
 
-    set->hoverCheck(main.center(), true);
+    set->startControl()->hoverCheck(main.center(), true);
     settle();
-    EXPECT_EQ(set->startState().height, 110);
-    EXPECT_EQ(set->startState().opacity, 200);
+    EXPECT_EQ(set->startControl()->state().height, 110);
+    EXPECT_EQ(set->startControl()->state().opacity, 200);
     EXPECT_TRUE(set->startWindow()->isVisible());
     EXPECT_EQ(set->startWindow()->geometry().bottom() + 1, WindowSet::kMainTop + 485 - 55);
 
-    set->hoverCheck(main.topLeft() + QPoint(44, 200), true);  // the outer band
+    set->startControl()->hoverCheck(main.topLeft() + QPoint(44, 200), true);  // the outer band
     settle();
-    EXPECT_EQ(set->startState().height, 0);
-    EXPECT_EQ(set->startState().opacity, 0);
+    EXPECT_EQ(set->startControl()->state().height, 0);
+    EXPECT_EQ(set->startControl()->state().opacity, 0);
     EXPECT_FALSE(set->startWindow()->isVisible());
 
     // After a load the hover no longer brings it; a left click on the picture does.
-    set->loadPicture(picture(QStringLiteral("h.png"), 400, 400));
+    set->intake()->loadPicture(picture(QStringLiteral("h.png"), 400, 400));
     settle();
-    set->hoverCheck(main.center(), true);
+    set->startControl()->hoverCheck(main.center(), true);
     settle();
-    EXPECT_EQ(set->startState().height, 0);
+    EXPECT_EQ(set->startControl()->state().height, 0);
     QTest::mouseClick(set->mainArea()->pictureBox(), Qt::LeftButton, {}, QPoint(100, 100));
     settle();
-    EXPECT_EQ(set->startState().height, 110);
+    EXPECT_EQ(set->startControl()->state().height, 110);
 }
 
 TEST_F(WindowSetTest, DoubleClickOpensTheCurrentPictureOnceThereIsOne)
@@ -307,7 +308,7 @@ TEST_F(WindowSetTest, DoubleClickOpensTheCurrentPictureOnceThereIsOne)
     QTest::mouseDClick(set->mainArea()->loadingBox(), Qt::LeftButton, {}, QPoint(150, 150));
     EXPECT_TRUE(opened.empty());
     const QString path = picture(QStringLiteral("d.png"), 400, 400);
-    set->loadPicture(path);
+    set->intake()->loadPicture(path);
     settle();
     QTest::mouseDClick(set->mainArea()->pictureBox(), Qt::LeftButton, {}, QPoint(150, 150));
     EXPECT_EQ(opened, std::vector<QString>{path});
@@ -319,7 +320,7 @@ TEST_F(WindowSetTest, ClipboardPictureBecomesCpBmpAndIsOverwritten)
     QImage first(40, 30, QImage::Format_RGB32);
     first.fill(QColor(250, 0, 0));
     QGuiApplication::clipboard()->setImage(first);
-    set->takeClipboardOrScreen(Qt::LeftButton);
+    set->intake()->takeClipboardOrScreen(Qt::LeftButton);
     settle();
     const QString cp = sandbox.data().temp(QStringLiteral("cp.bmp"));
     EXPECT_EQ(model.currentPicture(), cp);
@@ -329,7 +330,7 @@ TEST_F(WindowSetTest, ClipboardPictureBecomesCpBmpAndIsOverwritten)
     QImage second(50, 20, QImage::Format_RGB32);
     second.fill(QColor(0, 0, 250));
     QGuiApplication::clipboard()->setImage(second);
-    set->takeClipboardOrScreen(Qt::LeftButton);
+    set->intake()->takeClipboardOrScreen(Qt::LeftButton);
     settle();
     EXPECT_EQ(QImage(cp).size(), QSize(50, 20));
     EXPECT_EQ(QImage(cp).pixelColor(5, 5), QColor(0, 0, 250));
@@ -337,14 +338,14 @@ TEST_F(WindowSetTest, ClipboardPictureBecomesCpBmpAndIsOverwritten)
     // A clipboard without a picture does nothing.
     QGuiApplication::clipboard()->setText(QStringLiteral("just text"));
     detected.clear();
-    set->takeClipboardOrScreen(Qt::LeftButton);
+    set->intake()->takeClipboardOrScreen(Qt::LeftButton);
     EXPECT_TRUE(detected.empty());
 }
 
 TEST_F(WindowSetTest, RightClickCapturesTheWholeScreen)
 {
     build(false);
-    set->takeClipboardOrScreen(Qt::RightButton);
+    set->intake()->takeClipboardOrScreen(Qt::RightButton);
     settle();
     const QString cp = sandbox.data().temp(QStringLiteral("cp.bmp"));
     EXPECT_EQ(model.currentPicture(), cp);
@@ -360,10 +361,10 @@ TEST_F(WindowSetTest, DropOfTwoFilesWritesTheFileAndItIsFoundAgain)
     const QString note = sandbox.path(QStringLiteral("notes.txt"));
     ASSERT_TRUE(WriteAll(note, QByteArray("hidden by a drop\n")));
 
-    set->dropFiles({note, carrier});
+    set->intake()->dropFiles({note, carrier});
     settle();
     EXPECT_EQ(model.currentPicture(), carrier);
-    ASSERT_EQ(set->panel()->innerPage(), kWriteResultPage) << (notifier.messages.empty() ? std::string()
+    ASSERT_EQ(set->panel()->innerPage(), InnerPage::WriteResult) << (notifier.messages.empty() ? std::string()
                                                                    : notifier.messages[0].text.toStdString());
     EXPECT_EQ(set->panelHeight(), 205);
     const QString output = set->panel()->writeResultPage()->output();
@@ -371,10 +372,10 @@ TEST_F(WindowSetTest, DropOfTwoFilesWritesTheFileAndItIsFoundAgain)
     EXPECT_TRUE(QFileInfo::exists(output));
 
     // "载入" on the result page loads the output, whose detection finds the file.
-    set->panel()->writeResultPage()->findChild<LinkLabel*>(QStringLiteral("超级链接框9"))->clicked(Qt::LeftButton);
+    set->panel()->writeResultPage()->loadLink()->clicked(Qt::LeftButton);
     settle();
     EXPECT_EQ(model.currentPicture(), output);
-    EXPECT_EQ(set->panel()->innerPage(), kFoundFilePage);
+    EXPECT_EQ(set->panel()->innerPage(), InnerPage::FoundFile);
     EXPECT_EQ(set->panel()->foundFilePage()->name(), QStringLiteral("notes.txt"));
     EXPECT_EQ(ReadAll(model.foundFilePath()), QByteArray("hidden by a drop\n"));
     EXPECT_TRUE(notifier.messages.empty());
@@ -386,9 +387,9 @@ TEST_F(WindowSetTest, DropOfAFileTooLargeShowsTheTooLargePage)
     const QString carrier = picture(QStringLiteral("tiny.png"), 20, 20);
     const QString big = sandbox.path(QStringLiteral("big.bin"));
     ASSERT_TRUE(WriteAll(big, QByteArray(5000, 'x')));
-    set->dropFiles({carrier, big});
+    set->intake()->dropFiles({carrier, big});
     settle();
-    EXPECT_EQ(set->panel()->innerPage(), kTooLargePage);
+    EXPECT_EQ(set->panel()->innerPage(), InnerPage::TooLarge);
     EXPECT_EQ(set->panelHeight(), 180);
     EXPECT_EQ(set->panel()->tooLargePage()->text(), TooLargeText(big, 5000 + 7, FileCapacityFor(QSize(20, 20), 1)));
     EXPECT_FALSE(QFileInfo::exists(sandbox.path(QStringLiteral("tiny_LXfile1.png"))));
@@ -401,8 +402,8 @@ TEST_F(WindowSetTest, DropsThatChangeNothing)
     const QString b = sandbox.path(QStringLiteral("b.txt"));
     WriteAll(a, "a");
     WriteAll(b, "b");
-    set->dropFiles({a, b});
-    set->dropFiles({a, b, picture(QStringLiteral("c.png"), 50, 50)});
+    set->intake()->dropFiles({a, b});
+    set->intake()->dropFiles({a, b, picture(QStringLiteral("c.png"), 50, 50)});
     settle();
     EXPECT_TRUE(model.currentPicture().isEmpty());
     EXPECT_TRUE(detected.empty());
@@ -425,7 +426,7 @@ TEST_F(WindowSetTest, DraggingTheBackgroundOrTheOpenPanelMovesTheSet)
     EXPECT_EQ(set->pos(), QPoint(140, 120));
 
     model.setWheelEnabled(true);
-    set->openPage(kTooLargePage, PageHeight(kTooLargePage), 2);
+    set->navigator()->openPage(InnerPage::TooLarge);
     settle();
     drag(set->panel(), QPoint(300, 150), QPoint(-30, 15));
     EXPECT_EQ(set->pos(), QPoint(110, 135));

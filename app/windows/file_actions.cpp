@@ -1,0 +1,164 @@
+#include "file_actions.h"
+
+#include "core/output.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "workflows/capacity.h"
+#include "workflows/file_write.h"
+
+#include <QPixmap>
+
+namespace lumivex::windows {
+
+FileActions::FileActions(PageContext& context, QObject* parent) : QObject(parent), context_(context)
+{
+    OperationPanel* panel = context_.panel;
+    EncodePage* encode = panel->encodePage();
+    connect(encode, &EncodePage::writeFileClicked, this, &FileActions::chooseAndWriteFile);
+    connect(encode, &EncodePage::depthUpClicked, this, [this] { changeDepth(+1); });
+    connect(encode, &EncodePage::depthDownClicked, this, [this] { changeDepth(-1); });
+
+    WriteResultPage* result = panel->writeResultPage();
+    connect(result, &WriteResultPage::openClicked, this, [this] {
+        if (context_.operations.openFile)
+            context_.operations.openFile(context_.panel->writeResultPage()->output());
+    });
+    connect(result, &WriteResultPage::saveAsClicked, this, &FileActions::saveWriteResultAs);
+    connect(result, &WriteResultPage::loadClicked, this,
+            [this] { emit loadRequested(context_.panel->writeResultPage()->output()); });
+
+    FoundFilePage* found = panel->foundFilePage();
+    connect(found, &FoundFilePage::openClicked, this, &FileActions::openFoundFile);
+    connect(found, &FoundFilePage::saveClicked, this, &FileActions::saveFoundFile);
+}
+
+void FileActions::showCapacity()
+{
+    AppModel& model = context_.model;
+    if (model.writeDepth() <= 0)
+        model.setWriteDepth(1);
+    const QSize size = model.pictureSize();
+    context_.panel->encodePage()->showCapacity(model.writeDepth(), FileCapacityFor(size, model.writeDepth()),
+                                               TextCapacityFor(size), WatermarkSideLimitFor(size));
+    showDepthArrows();
+}
+
+void FileActions::changeDepth(int delta)
+{
+    AppModel& model = context_.model;
+    model.setWriteDepth(qBound(1, model.writeDepth() + delta, 8));
+    context_.panel->encodePage()->showFileCapacity(model.writeDepth(),
+                                                   FileCapacityFor(model.pictureSize(), model.writeDepth()));
+    showDepthArrows();
+}
+
+void FileActions::showDepthArrows()
+{
+    const int depth = context_.model.writeDepth();
+    EncodePage* encode = context_.panel->encodePage();
+    encode->depthUpButton()->setEnabled(depth < 8);
+    encode->depthDownButton()->setEnabled(depth > 1);
+}
+
+void FileActions::chooseAndWriteFile()
+{
+    AppModel& model = context_.model;
+    if (model.busy() || !context_.operations.chooseOpenPath)
+        return;
+    SkinButton* button = context_.panel->encodePage()->fileButton();
+    button->setEnabled(false);
+    QString folder = ReadSetting(QStringLiteral("openfile"));
+    if (folder.isEmpty())
+        folder = DirOf(model.currentPicture());
+    const QString file = context_.operations.chooseOpenPath(context_.window, QStringLiteral("选择一个文件"), folder, QString());
+    if (!file.isEmpty()) {
+        const int depth = model.writeDepth();
+        writeFileInto(model.currentPicture(), file, WritesAdaptively(depth));
+        WriteSetting(QStringLiteral("openfile"), DirOf(file));
+    }
+    button->setEnabled(true);
+}
+
+void FileActions::writeFileInto(const QString& picture, const QString& file, bool automatic)
+{
+    BusyFeedback::Scope busy(*context_.busy);
+    const Expected<QString> written = context_.operations.writeFile(picture, file, context_.model.writeDepth(), automatic);
+    if (written.ok())
+        showWriteResult(written.value(), ResultKind::File);
+    else if (written.kind() == FailKind::TooLarge)
+        showTooLarge(written.message());
+    else
+        context_.fail(written.message());
+}
+
+void FileActions::showTooLarge(const QString& text)
+{
+    context_.navigator->openPage(InnerPage::TooLarge);
+    context_.panel->tooLargePage()->setText(text);
+}
+
+void FileActions::showWriteResult(const QString& output, ResultKind kind)
+{
+    context_.navigator->openPage(InnerPage::WriteResult, 2, 200);
+    context_.panel->writeResultPage()->showResult(output, kind);
+}
+
+void FileActions::saveWriteResultAs()
+{
+    const QString output = context_.panel->writeResultPage()->output();
+    if (output.isEmpty())
+        return;
+    SaveRequest request;
+    request.proposedPath = DirOf(context_.model.currentPicture());
+    request.defaultSuffix = QStringLiteral("png");
+    request.filter = QStringLiteral("PNG (*.png);;所有文件 (*)");
+    const QString chosen = context_.choosePictureSavePath(request);
+    if (chosen.isEmpty())
+        return;
+    if (!CopyFileReplacing(output, chosen).ok())
+        context_.fail(QStringLiteral("写出文件失败：") + chosen);
+}
+
+void FileActions::showFoundFile(const FilePackage& package)
+{
+    context_.navigator->openPage(InnerPage::FoundFile, 2, 300, TopSelection::Decode);
+    QString path;
+    const Expected<QString> extracted = context_.operations.extractFoundFile(package);
+    if (extracted.ok())
+        path = extracted.value();
+    else
+        context_.fail(extracted.message());
+    const QString shownName = path.isEmpty() ? package.name : NameOf(path);
+    context_.model.setFoundFile(path, package.content, shownName);
+    QPixmap picture;
+    if (!path.isEmpty() && IsPictureName(NameOf(path)))
+        picture.load(path);
+    context_.panel->foundFilePage()->showFile(shownName, picture,
+                                              QStringLiteral(".") + ExtensionOf(shownName).toUpper());
+}
+
+void FileActions::openFoundFile()
+{
+    if (context_.operations.openFile && !context_.model.foundFilePath().isEmpty())
+        context_.operations.openFile(context_.model.foundFilePath());
+}
+
+void FileActions::saveFoundFile()
+{
+    const AppModel& model = context_.model;
+    const QString name = model.foundFileName();
+    SaveRequest request;
+    request.title = QStringLiteral("保存文件");
+    request.proposedPath = DirOf(model.currentPicture()) + name;
+    request.defaultSuffix = ExtensionOf(name);
+    // The found file is saved as it was hidden, whatever its kind: no lossy warning here.
+    if (!context_.operations.chooseSavePath)
+        return;
+    const QString chosen = context_.operations.chooseSavePath(context_.window, request);
+    if (chosen.isEmpty())
+        return;
+    if (!WriteFileReplacing(chosen, model.foundFileContent()).ok())
+        context_.fail(QStringLiteral("写出文件失败：") + chosen);
+}
+
+}  // namespace lumivex::windows

@@ -1,0 +1,44 @@
+#pragma once
+// The file pages' actions: the capacity figures and the write depth on the encode page,
+// the write-file button, the too-large page, the write result page and the found-file page.
+
+#include "page_context.h"
+
+#include "workflows/file_package.h"
+
+#include <QObject>
+
+namespace lumivex::windows {
+
+class FileActions : public QObject {
+    Q_OBJECT
+public:
+    explicit FileActions(PageContext& context, QObject* parent = nullptr);
+
+    // Writes the capacity figures of the current picture (the depth becomes 1 at the first load).
+    void showCapacity();
+    // The depth arrows: depth + delta within 1..8; the file figure follows.
+    void changeDepth(int delta);
+    // The write-file button: pick a file, write it at the chosen depth.
+    void chooseAndWriteFile();
+    // Writes file into picture and shows the result page, the too-large page or the failure.
+    void writeFileInto(const QString& picture, const QString& file, bool automatic);
+    void showTooLarge(const QString& text);
+    void showWriteResult(const QString& output, ResultKind kind);
+    // Shows a found file: extracted into the scratch folder "defile" and remembered.
+    void showFoundFile(const FilePackage& package);
+
+signals:
+    // "载入" on the write result page.
+    void loadRequested(const QString& path);
+
+private:
+    void showDepthArrows();
+    void saveWriteResultAs();
+    void openFoundFile();
+    void saveFoundFile();
+
+    PageContext& context_;
+};
+
+}  // namespace lumivex::windows

@@ -1,0 +1,40 @@
+#pragma once
+// What the page actions share: the application state, the operations they call, the
+// way failures reach the user, the panel with its pages and navigation, the busy
+// feedback, and the window that parents their dialogs.
+
+#include "busy.h"
+#include "model.h"
+#include "navigator.h"
+#include "operations.h"
+#include "panel.h"
+
+#include "core/notifier.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace lumivex::windows {
+
+struct PageContext {
+    AppModel& model;
+    Operations& operations;
+    Notifier& notifier;
+    OperationPanel* panel;
+    PanelNavigator* navigator;
+    BusyFeedback* busy;
+    QWidget* window;
+
+    // A failure message box: title "错误", the text as the operation gave it.
+    void fail(const QString& text) const { notifier.error(QStringLiteral("错误"), text); }
+    // The save dialog for a picture: a name ending in .jpg or .jpeg is taken only after
+    // the user confirmed the warning that such a copy loses what it hides. "" when the
+    // user cancelled or declined.
+    QString choosePictureSavePath(const SaveRequest& request) const;
+};
+
+// The warning for a picture saved under a lossy name.
+QString LossySaveWarning(const QString& path);
+
+}  // namespace lumivex::windows
