@@ -3,6 +3,7 @@
 #include "bin.h"
 #include "dtf.h"
 #include "mig.h"
+#include "picture_io.h"
 #include "resize.h"
 
 #include <cstdint>
@@ -85,12 +86,21 @@ int Run(const Args& args, std::ostream& out) {
   out << "\n-----------------\n";
   if (n >= 2) {
     for (const Verb& verb : kVerbs) {
-      if (args[1] == verb.name && n - 1 == verb.words) {
-        out << verb.name << '\n';
-        verb.run(args, out);
-        break;
+      if (args[1] != verb.name) continue;
+      if (n - 1 != verb.words) {
+        out.flush();
+        throw EngineError("Murkweller: " + args[1] + " takes " + std::to_string(verb.words - 1) +
+                          " arguments, not " + std::to_string(n - 2));
       }
+      out << verb.name << '\n';
+      verb.run(args, out);
+      out.flush();
+      return 0;
     }
+    // A command line that runs nothing has failed: a script or caller must not take it
+    // for a run that did its work.
+    out.flush();
+    throw EngineError("Murkweller: unknown verb: " + args[1]);
   }
   out.flush();
   return 0;

@@ -47,40 +47,47 @@ TEST(Console, RunWithoutArgumentsPrintsBannerUsageEchoAndSeparator) {
   EXPECT_EQ(run.err, "");
 }
 
-class NoVerbRuns : public EngineTest, public ::testing::WithParamInterface<std::vector<std::string>> {};
+struct NoVerbCase {
+  std::vector<std::string> args;
+  std::string err;  // the one stderr line
+};
+
+class NoVerbRuns : public EngineTest, public ::testing::WithParamInterface<NoVerbCase> {};
 
 // Nothing runs for a verb in other letter case, with a trailing blank, unknown, or with one
-// word too few or too many: the fixed text and the echo only, status 0, no file touched.
-TEST_P(NoVerbRuns, PrintsOnlyTheFixedTextAndEcho) {
+// word too few or too many: the fixed text and the echo, no file touched, and a failure
+// status with the reason on stderr (a caller must not take such a run for a done one).
+TEST_P(NoVerbRuns, PrintsTheFixedTextAndEchoAndFails) {
   Save(Path("in.png"), PhotoLike(8, 8, 1));
-  std::vector<std::string> args = GetParam();
+  std::vector<std::string> args = GetParam().args;
   for (std::string& a : args) {
     if (a.rfind("@", 0) == 0) a = Path(a.substr(1));
   }
   const EngineRun run = RunEngine(args);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   std::string echo = "0/" + std::to_string(args.size() + 1) + ":" + EnginePath() + "\n";
   for (std::size_t i = 0; i < args.size(); ++i) {
     echo += std::to_string(i + 1) + "/" + std::to_string(args.size() + 1) + ":" + args[i] + "\n";
   }
   EXPECT_EQ(run.out, kFixedText + echo + kSeparator);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, GetParam().err + "\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"in.png"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dispatch, NoVerbRuns,
-    ::testing::Values(std::vector<std::string>{"EN_BIN", "@in.png", "@p.bin", "@out.png"},
-                      std::vector<std::string>{"en_bin ", "@in.png", "@p.bin", "@out.png"},
-                      std::vector<std::string>{"en_bin", "@in.png", "@out.png"},
-                      std::vector<std::string>{"de_mig", "@in.png", "@out.png", "0", "extra"},
-                      std::vector<std::string>{"resize", "@in.png", "@out.png", "4"},
-                      std::vector<std::string>{"help"}));
+    ::testing::Values(
+        NoVerbCase{{"EN_BIN", "@in.png", "@p.bin", "@out.png"}, "Murkweller: unknown verb: EN_BIN"},
+        NoVerbCase{{"en_bin ", "@in.png", "@p.bin", "@out.png"}, "Murkweller: unknown verb: en_bin "},
+        NoVerbCase{{"en_bin", "@in.png", "@out.png"}, "Murkweller: en_bin takes 3 arguments, not 2"},
+        NoVerbCase{{"de_mig", "@in.png", "@out.png", "0", "extra"}, "Murkweller: de_mig takes 3 arguments, not 4"},
+        NoVerbCase{{"resize", "@in.png", "@out.png", "4"}, "Murkweller: resize takes 4 arguments, not 3"},
+        NoVerbCase{{"help"}, "Murkweller: unknown verb: help"}));
 
 TEST_F(EngineTest, ArgumentWithBlanksIsEchoedAsOneWord) {
   const std::string spaced = Path("a picture with  blanks.png");
   const EngineRun run = RunEngine({"de_bin", spaced});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);  // one word short: nothing runs
   EXPECT_NE(run.out.find("\n2/3:" + spaced + "\n"), std::string::npos) << run.out;
 }
 
