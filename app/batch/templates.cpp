@@ -1,5 +1,6 @@
 #include "templates.h"
 
+#include "batch/batch_list.h"
 #include "core/paths.h"
 #include "core/picture_info.h"
 
@@ -18,10 +19,9 @@ QString SizeText(const QString& path)
     return info.isFile() ? FormatSize(info.size()) : QString();
 }
 
-QString ResolutionText(const QString& path)
+QString ResolutionOf(const QString& path)
 {
-    const QSize size = path.isEmpty() ? QSize(0, 0) : PictureSize(path);
-    return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+    return batch::ResolutionText(path.isEmpty() ? QSize(0, 0) : PictureSize(path));
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ QString ExpandTemplate(const QString& tmpl, const QString& path, int n, const QD
         {u"%纯文件名%", [&] { return StripExtension(name); }},
         {u"%路径%", [&] { return DirOf(path); }},
         {u"%时间%", [&] { return DateTimeText(now); }},
-        {u"%分辨率%", [&] { return ResolutionText(path); }},
+        {u"%分辨率%", [&] { return ResolutionOf(path); }},
     };
     QString text = tmpl;
     for (const auto& [variable, value] : variables) {

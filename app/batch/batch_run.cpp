@@ -1,0 +1,149 @@
+#include "batch_run.h"
+
+#include "batch/batch_list.h"
+#include "batch/templates.h"
+
+#include "core/data_folder.h"
+#include "core/notifier.h"
+#include "core/paths.h"
+#include "qrtext/text_write.h"
+#include "workflows/detect.h"
+#include "workflows/file_write.h"
+#include "workflows/views.h"
+#include "workflows/watermark.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <memory>
+
+namespace lumivex::batch {
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("lumivex", text);
+}
+
+RowResult Written(const Expected<QString>& written)
+{
+    if (written.ok())
+        return RowResult{true, written.value(), QString()};
+    return RowResult{false, QString(), written.message()};
+}
+
+}  // namespace
+
+RunReport RunRows(int count, const ItemAt& itemAt, const RowStep& step, const RunHooks& hooks)
+{
+    RunReport report;
+    report.count = qMax(0, count);
+    for (int i = 0; i < report.count; ++i) {
+        if (i > 0 && hooks.stopRequested && hooks.stopRequested()) {
+            report.stopped = true;
+            break;
+        }
+        const std::optional<QString> item = itemAt(i);
+        if (!item) {
+            ++report.skipped;
+            continue;
+        }
+        if (hooks.starting)
+            hooks.starting(i, report.count);
+        const RowResult result = step(i, *item);
+        ++report.handled;
+        if (!result.ok)
+            report.failures.push_back(RowFailure{i, *item, NameOf(*item), result.message});
+        if (hooks.finished)
+            hooks.finished(i, report.count, result);
+    }
+    return report;
+}
+
+RunReport RunRows(const QStringList& items, const RowStep& step, const RunHooks& hooks)
+{
+    return RunRows(int(items.size()), [&items](int i) { return std::optional<QString>(items.at(i)); }, step, hooks);
+}
+
+QString FailureSummary(const RunReport& report, int maxLines)
+{
+    if (report.failures.empty())
+        return QString();
+    QString text = Tr("%1 个项目处理失败：").arg(report.failures.size());
+    int shown = 0;
+    for (const RowFailure& failure : report.failures) {
+        if (shown == maxLines)
+            break;
+        text += QLatin1Char('\n') + failure.label + QStringLiteral("：") + failure.message;
+        ++shown;
+    }
+    if (int rest = int(report.failures.size()) - shown; rest > 0)
+        text += QLatin1Char('\n') + Tr("……另有 %1 个").arg(rest);
+    return text;
+}
+
+RowResult DetectRow(const QString& picture)
+{
+    RecordingNotifier notes;
+    const Expected<Detection> found = SearchHidden(picture, notes);
+    if (!found.ok())
+        return RowResult{false, NothingText(), found.message()};
+    RowResult result{true, DetectionText(found.value()), QString()};
+    for (const RecordingNotifier::Message& note : notes.messages) {
+        result.ok = false;
+        result.message += (result.message.isEmpty() ? QString() : QStringLiteral("；")) + note.text;
+    }
+    return result;
+}
+
+RowStep WriteTextStep(const QString& tmpl)
+{
+    return [tmpl](int index, const QString& picture) {
+        const QString text = ExpandTemplate(tmpl, picture, index + 1, QDateTime::currentDateTime());
+        return Written(WriteText(picture, text));
+    };
+}
+
+RowStep WriteFileStep(const FileWriteChoice& choice)
+{
+    return [choice](int, const QString& picture) {
+        return Written(WriteFile(picture, choice.file, qBound(1, choice.depth, 8), true));
+    };
+}
+
+WatermarkRun::WatermarkRun(QString chosen) : mark_(std::move(chosen)) {}
+
+RowResult WatermarkRun::step(const QString& picture)
+{
+    const Expected<FittedWatermark> fitted = FitWatermark(mark_, picture);
+    if (!fitted.ok())
+        return RowResult{false, QString(), fitted.message()};
+    QString mark = fitted->path;
+    if (fitted->resized) {
+        // "resize.png" is the fitting's scratch file, rewritten by the next fit: the run
+        // keeps its own copy as its watermark from now on.
+        const DataFolder* data = CurrentDataFolder();
+        const QString own = data ? data->temp(QStringLiteral("batch_mark.png")) : QString();
+        QFile::remove(own);
+        if (own.isEmpty() || !QFile::copy(fitted->path, own))
+            return RowResult{false, QString(), Tr("临时文件写入失败：") + own};
+        mark_ = own;
+        mark = own;
+    }
+    SilentNotifier quiet;  // the failure comes back as the row's result
+    return Written(WriteWatermark(picture, mark, Channels{}, quiet));
+}
+
+RowStep WatermarkStep(const QString& chosen)
+{
+    auto run = std::make_shared<WatermarkRun>(chosen);
+    return [run](int, const QString& picture) { return run->step(picture); };
+}
+
+RowStep ExportViewStep(int code)
+{
+    return [code](int, const QString& picture) { return Written(ExportView(picture, code)); };
+}
+
+}  // namespace lumivex::batch

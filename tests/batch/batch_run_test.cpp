@@ -1,0 +1,184 @@
+// Every batch operation over rows through the real engine: text templates per row, output
+// numbering over two runs, the watermark carried over once shrunk, the hidden-space export,
+// file writes with a too-small picture and a vanished file, batch detection, and engine
+// scripts run line by line.
+
+#include "batch/batch_run.h"
+#include "batch/script.h"
+
+#include "core/picture_info.h"
+#include "qrtext/text_read.h"
+#include "qrtext/text_write.h"
+#include "test_support.h"
+#include "workflows/file_write.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace lumivex;
+using namespace lumivex::batch;
+using namespace lumivex::testing;
+
+namespace {
+
+class BatchRun : public ::testing::Test {
+protected:
+    QString picture(const QString& name, int w, int h, unsigned seed = 1)
+    {
+        return SavePicture(PhotoLike(w, h, seed), box.path(name));
+    }
+    QString mark(const QString& name, int side)
+    {
+        QImage image(side, side, QImage::Format_RGB888);
+        image.fill(Qt::white);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side / 2; ++x)
+                image.setPixelColor(x, y, Qt::black);
+        return SavePicture(image, box.path(name));
+    }
+    // What each row shows: the step's text, or "!" and the failure.
+    QStringList shown(RunReport& report, const QStringList& rows, const RowStep& step)
+    {
+        QStringList out;
+        RunHooks hooks;
+        hooks.finished = [&](int, int, const RowResult& r) { out.push_back(r.ok ? r.shown : QStringLiteral("!") + r.message); };
+        report = RunRows(rows, step, hooks);
+        return out;
+    }
+
+    Sandbox box;
+};
+
+TEST_F(BatchRun, TemplateTextPerRowAndASecondRunNumbersTwo)
+{
+    const QStringList rows{picture("one.png", 200, 200, 1), picture("two.png", 200, 200, 2),
+                           picture("three.png", 200, 200, 3)};
+    RunReport report;
+    const QStringList first = shown(report, rows, WriteTextStep(QStringLiteral("%次数%-%纯文件名%")));
+    EXPECT_TRUE(report.allSucceeded());
+    EXPECT_EQ(first, (QStringList{box.path("one_LXtext1.png"), box.path("two_LXtext1.png"), box.path("three_LXtext1.png")}));
+    const char* expected[] = {"1-one", "2-two", "3-three"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadText(first.at(i)), QString::fromUtf8(expected[i])) << i;
+
+    const QStringList second = shown(report, rows, WriteTextStep(QStringLiteral("again %次数%")));
+    EXPECT_EQ(second, (QStringList{box.path("one_LXtext2.png"), box.path("two_LXtext2.png"), box.path("three_LXtext2.png")}));
+    EXPECT_EQ(ReadText(second.at(2)), QStringLiteral("again 3"));
+    // The sources are never changed.
+    EXPECT_EQ(ReadText(rows.at(0)), QString());
+}
+
+TEST_F(BatchRun, WatermarkShrunkForASmallPictureCarriesToALaterLargeOne)
+{
+    // Side limits: 400 x 400 -> 140, 100 x 100 -> 35.
+    const QStringList rows{picture("large1.png", 400, 400, 1), picture("small.png", 100, 100, 2),
+                           picture("large2.png", 400, 400, 3)};
+    const QString chosen = mark("mark.png", 120);
+    WatermarkRun run(chosen);
+    QList<QSize> marks;
+    QStringList outputs;
+    for (const QString& row : rows) {
+        const RowResult result = run.step(row);
+        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        outputs.push_back(result.shown);
+        marks.push_back(PictureSize(run.mark()));
+    }
+    EXPECT_EQ(marks, (QList<QSize>{QSize(120, 120), QSize(35, 35), QSize(35, 35)}));
+    EXPECT_NE(run.mark(), chosen);
+    EXPECT_EQ(outputs, (QStringList{box.path("large1_LXEW1.png"), box.path("small_LXEW1.png"), box.path("large2_LXEW1.png")}));
+    // The chosen file itself is left as it was.
+    EXPECT_EQ(PictureSize(chosen), QSize(120, 120));
+}
+
+TEST_F(BatchRun, ExportOfAllChannelsBesideEveryPicture)
+{
+    const QStringList rows{picture("a.png", 120, 90), picture("b.jpg", 64, 64)};
+    RunReport report;
+    const QStringList out = shown(report, rows, ExportViewStep(3));
+    EXPECT_EQ(out, (QStringList{box.path("a_LX[RGB]1.png"), box.path("b_LX[RGB]1.png")}));
+    for (const QString& path : out)
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    EXPECT_EQ(shown(report, rows.mid(0, 1), ExportViewStep(2)), QStringList{box.path("a_LX[R]1.png")});
+}
+
+TEST_F(BatchRun, FileWriteGoesOnPastATooSmallPictureAndAVanishedFile)
+{
+    const QString file = box.path("notes.txt");
+    ASSERT_TRUE(WriteAll(file, QByteArray(2000, 'x')));
+    const QStringList rows{picture("big.png", 200, 200), picture("tiny.png", 16, 16), box.path("gone.png"),
+                           picture("big2.png", 200, 200, 4)};
+    RunReport report;
+    const QStringList out = shown(report, rows, WriteFileStep(FileWriteChoice{file, 1}));
+    ASSERT_EQ(out.size(), 4);
+    EXPECT_EQ(out.at(0), box.path("big_LXfile1.png"));
+    EXPECT_TRUE(out.at(1).startsWith(QStringLiteral("!notes.txt的大小:"))) << out.at(1).toStdString();
+    EXPECT_TRUE(out.at(2).startsWith(QStringLiteral("!"))) << out.at(2).toStdString();
+    EXPECT_EQ(out.at(3), box.path("big2_LXfile1.png"));
+    EXPECT_EQ(report.handled, 4);
+    ASSERT_EQ(report.failures.size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(box.path("tiny_LXfile1.png")));
+    EXPECT_FALSE(QFileInfo::exists(box.path("gone_LXfile1.png")));
+}
+
+TEST_F(BatchRun, DetectionShowsTextFileOrNothing)
+{
+    const QString text = WriteText(picture("t.png", 200, 200), QStringLiteral("0123456789abcdefghijABCDEFGHIJ!?0123456789")).value();
+    const QString hidden = box.path("秘密.txt");
+    ASSERT_TRUE(WriteAll(hidden, "secret"));
+    const QString file = WriteFile(picture("f.png", 120, 120), hidden, 1, false).value();
+    const QString plain = picture("p.png", 120, 120);
+    const QString notPicture = box.path("readme.txt");
+    ASSERT_TRUE(WriteAll(notPicture, "just words"));
+    RunReport report;
+    const QStringList out = shown(report, {text, file, plain, notPicture},
+                                  [](int, const QString& p) { return DetectRow(p); });
+    ASSERT_EQ(out.size(), 4);
+    EXPECT_EQ(out.at(0), QStringLiteral("[文本]0123456789abcdefghijABCDEFGHIJ!?"));
+    EXPECT_EQ(out.at(1), QStringLiteral("[文件]秘密.txt"));
+    EXPECT_EQ(out.at(2), QStringLiteral("[无]"));
+    // A file the engine cannot read shows nothing found and is one of the run's failures.
+    EXPECT_TRUE(out.at(3).startsWith(QStringLiteral("!"))) << out.at(3).toStdString();
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].index, 3);
+}
+
+TEST_F(BatchRun, ScriptRunsEachNonEmptyLineWithItsNumber)
+{
+    QDir().mkpath(box.path("my pics"));
+    const QString source = picture("my pics/in put.png", 96, 64);
+    const QString outPattern = box.path("my pics/out%次数%.png");
+    const QString line = QStringLiteral("de_dtf_3 \"%1\" \"%2\"").arg(source, outPattern);
+    const RunReport report = RunScript(line + QStringLiteral("\r\n\r\n") + line);
+    EXPECT_TRUE(report.allSucceeded()) << FailureSummary(report).toStdString();
+    EXPECT_EQ(report.count, 2);
+    // Two engine runs, with %次数% 1 and 3; the quoted paths with blanks stayed whole.
+    EXPECT_TRUE(QFileInfo(box.path("my pics/out1.png")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(box.path("my pics/out2.png")));
+    EXPECT_TRUE(QFileInfo(box.path("my pics/out3.png")).isFile());
+    EXPECT_EQ(PictureSize(box.path("my pics/out3.png")).isEmpty(), false);
+}
+
+TEST_F(BatchRun, ScriptLineFailuresCarryTheEngineReasonAndTheRestRuns)
+{
+    const QString source = picture("in.png", 64, 64);
+    const QString script = QStringLiteral("de_dtf_3 \"%1\" \"%2\"\n").arg(box.path("missing.png"), box.path("o1.png")) +
+                           QStringLiteral("de_dtf_3 \"%1\" \"%2\"\n").arg(source, box.path("o2.png")) +
+                           QStringLiteral("paint \"%1\" \"%2\"\n").arg(source, box.path("o3.png")) +
+                           QStringLiteral("de_dtf_3 \"%1\"").arg(source);
+    const RunReport report = RunScript(script);
+    EXPECT_EQ(report.handled, 4);
+    ASSERT_EQ(report.failures.size(), 3u);
+    EXPECT_EQ(report.failures[0].label, QStringLiteral("第 1 行"));
+    EXPECT_TRUE(report.failures[0].message.contains(box.path("missing.png"))) << report.failures[0].message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(box.path("o1.png")));
+    EXPECT_TRUE(QFileInfo(box.path("o2.png")).isFile());
+    // A verb the engine does not know, and a known one with a word missing.
+    EXPECT_EQ(report.failures[1].label, QStringLiteral("第 3 行"));
+    EXPECT_EQ(report.failures[1].message, QStringLiteral("Murkweller: unknown verb: paint"));
+    EXPECT_EQ(report.failures[2].message, QStringLiteral("Murkweller: de_dtf_3 takes 2 arguments, not 1"));
+}
+
+}  // namespace
