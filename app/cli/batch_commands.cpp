@@ -1,0 +1,171 @@
+// lumivex-cli batch: the batch window's runs from a terminal. One line per row on stdout
+// (the row, a tab, then what the batch list would show: the detection text or the path
+// written, or why the row failed); a progress line on stderr only when stderr is a
+// terminal; every row is tried; status 0 when every row succeeded, 1 otherwise.
+
+#include "cli.h"
+
+#include "batch/batch_run.h"
+#include "batch/script.h"
+#include "core/encoding.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringDecoder>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#define LUMIVEX_ISATTY(f) _isatty(_fileno(f))
+#else
+#include <unistd.h>
+#define LUMIVEX_ISATTY(f) isatty(fileno(f))
+#endif
+
+namespace lumivex::cli {
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("lumivex-cli", text);
+}
+
+// Shows "[k/n] row" on stderr, rewritten in place, while the run goes on.
+class Progress {
+public:
+    Progress() : shown_(LUMIVEX_ISATTY(stderr)) {}
+    void show(int index, int count, const QString& label)
+    {
+        if (shown_)
+            Err() << "\r\x1b[K[" << index + 1 << '/' << count << "] " << label << Qt::flush;
+    }
+    void clear()
+    {
+        if (shown_)
+            Err() << "\r\x1b[K" << Qt::flush;
+    }
+
+private:
+    bool shown_;
+};
+
+int Report(const batch::RunReport& report)
+{
+    const QString summary = batch::FailureSummary(report);
+    if (!summary.isEmpty())
+        Err() << summary << Qt::endl;
+    return report.allSucceeded() ? kOk : kFailed;
+}
+
+QString RowLine(const QString& row, const batch::RowResult& result)
+{
+    return row + QLatin1Char('\t') + (result.ok ? result.shown : Tr("failed: ") + result.message);
+}
+
+int RunOver(const QStringList& pictures, const batch::RowStep& step)
+{
+    Progress progress;
+    batch::RunHooks hooks;
+    hooks.starting = [&](int index, int count) { progress.show(index, count, pictures.at(index)); };
+    hooks.finished = [&](int index, int, const batch::RowResult& result) {
+        progress.clear();
+        Out() << RowLine(pictures.at(index), result) << Qt::endl;
+    };
+    return Report(batch::RunRows(pictures, step, hooks));
+}
+
+// A script file in UTF-8, or else in GBK (GB18030) as Windows editors save it.
+bool ReadScript(const QString& path, QString* script)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    *script = utf8.decode(bytes);
+    if (utf8.hasError())
+        *script = FromGb18030(bytes);
+    return true;
+}
+
+int RunScriptFile(const QString& path)
+{
+    QString script;
+    if (!ReadScript(path, &script)) {
+        Err() << Tr("lumivex-cli: cannot read the script: ") << path << Qt::endl;
+        return kFailed;
+    }
+    const std::vector<batch::ScriptLine> lines = batch::ScriptLines(script);
+    Progress progress;
+    batch::RunHooks hooks;
+    hooks.starting = [&](int index, int count) {
+        progress.show(index, count, Tr("line %1").arg(lines.at(index).number));
+    };
+    hooks.finished = [&](int index, int, const batch::RowResult& result) {
+        progress.clear();
+        Out() << RowLine(QString::number(lines.at(index).number), result) << Qt::endl;
+    };
+    return Report(batch::RunScript(script, hooks));
+}
+
+bool ReadViewCode(const QString& word, int* code)
+{
+    bool ok = false;
+    *code = word.toInt(&ok);
+    return ok && *code >= 0 && *code <= 3;
+}
+
+int Batch(const QStringList& words)
+{
+    if (words.isEmpty())
+        return UsageError(QStringLiteral("batch"));
+    const QString what = words.first();
+    const QStringList rest = words.mid(1);
+    if (what == QLatin1String("script"))
+        return rest.size() == 1 ? RunScriptFile(rest.first()) : UsageError(QStringLiteral("batch"));
+    if (what == QLatin1String("detect")) {
+        if (rest.isEmpty())
+            return UsageError(QStringLiteral("batch"));
+        return RunOver(rest, [](int, const QString& picture) { return batch::DetectRow(picture); });
+    }
+    // The other operations take their one choice, then the pictures.
+    if (rest.size() < 2)
+        return UsageError(QStringLiteral("batch"));
+    const QString choice = rest.first();
+    const QStringList pictures = rest.mid(1);
+    if (what == QLatin1String("write-text")) {
+        if (choice.isEmpty()) {
+            Err() << Tr("lumivex-cli: the text template is empty") << Qt::endl;
+            return kFailed;
+        }
+        return RunOver(pictures, batch::WriteTextStep(choice));
+    }
+    if (what == QLatin1String("write-file"))
+        return RunOver(pictures, batch::WriteFileStep(batch::FileWriteChoice{choice}));
+    if (what == QLatin1String("watermark"))
+        return RunOver(pictures, batch::WatermarkStep(choice));
+    if (what == QLatin1String("export-view")) {
+        int code = 0;
+        if (!ReadViewCode(choice, &code)) {
+            Err() << Tr("lumivex-cli: the view code is 0, 1, 2 or 3") << Qt::endl;
+            return kFailed;
+        }
+        return RunOver(pictures, batch::ExportViewStep(code));
+    }
+    Err() << Tr("lumivex-cli: unknown batch operation: ") << what << Qt::endl;
+    return UsageError(QStringLiteral("batch"));
+}
+
+const Registration batchCommand{
+    "batch",
+    "detect PICTURE... | write-text TEMPLATE PICTURE... | write-file FILE PICTURE... | watermark MARK PICTURE... | "
+    "export-view 0|1|2|3 PICTURE... | script FILE",
+    "runs one operation over many pictures (or the engine lines of a script file) and prints one line per row: "
+    "the row, a tab, then the detection text or the path written, or why it failed; status 0 when every row "
+    "succeeded, 1 when any failed",
+    &Batch};
+
+}  // namespace
+
+}  // namespace lumivex::cli
