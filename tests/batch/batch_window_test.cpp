@@ -1,0 +1,310 @@
+// The batch window and the text input window under the offscreen platform, with the real
+// engine: adding dropped files, the layout, detection row by row, the operations with the
+// status column, stop, rows removed and added during a run, the failure summary, the row
+// actions; the text input window's counter, Ctrl+A, confirm and cancel.
+
+#include "windows/batch_window.h"
+#include "windows/text_input_window.h"
+
+#include "qrtext/text_read.h"
+#include "qrtext/text_write.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace lumivex;
+using namespace lumivex::windows;
+using namespace lumivex::testing;
+
+namespace {
+
+class BatchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BatchHost host;
+        host.loadPicture = [this](const QString& path) { loaded.push_back(path); };
+        host.openFile = [this](const QString& path) {
+            opened.push_back(path);
+            return true;
+        };
+        host.askText = [this](QWidget*) { return typed; };
+        host.chooseFile = [this](QWidget*) { return chosenFile; };
+        host.choosePicture = [this](QWidget*) { return chosenPicture; };
+        window = std::make_unique<BatchWindow>(model, host, notifier);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QString picture(const QString& name, int w, int h, unsigned seed = 1)
+    {
+        return SavePicture(PhotoLike(w, h, seed), box.path(name));
+    }
+    QStringList column(BatchWindow::Column c) const
+    {
+        QStringList cells;
+        for (int i = 0; i < window->rowCount(); ++i)
+            cells.push_back(window->cell(i, c));
+        return cells;
+    }
+    void select(int row) { window->list()->setCurrentItem(window->list()->topLevelItem(row)); }
+
+    Sandbox box;
+    AppModel model;
+    RecordingNotifier notifier;
+    std::unique_ptr<BatchWindow> window;
+    QString typed, chosenFile, chosenPicture;
+    QStringList loaded, opened;
+};
+
+TEST_F(BatchWindowTest, WindowListAndMenusAsCreated)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("批量处理"));
+    EXPECT_EQ(window->size(), QSize(738, 368));
+    QTreeWidget* list = window->list();
+    EXPECT_EQ(list->geometry().top(), 32);
+    EXPECT_EQ(list->columnCount(), 6);
+    QStringList headers;
+    for (int c = 0; c < 6; ++c)
+        headers.push_back(list->headerItem()->text(c));
+    EXPECT_EQ(headers, (QStringList{"文件名", "大小", "分辨率", "检测内容", "文件路径", "处理"}));
+    EXPECT_TRUE(list->isColumnHidden(BatchWindow::kPath));
+    QStringList tools;
+    for (QAction* a : window->toolBar()->actions())
+        if (!a->isSeparator() && !a->text().isEmpty())
+            tools.push_back(a->text());
+    EXPECT_EQ(tools.mid(0, 3), (QStringList{"处理", "检测", "脚本"}));
+    QStringList items;
+    for (QAction* a : window->operationsMenu()->actions())
+        items.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{"写入文本", "写入文件", "写入隐藏水印", "-", "导出图片隐藏空间图像"}));
+    QStringList exports;
+    for (QAction* a : window->operationsMenu()->actions().last()->menu()->actions())
+        exports.push_back(a->text());
+    EXPECT_EQ(exports, (QStringList{"R（红色通道）", "G（绿色通道）", "B（蓝色通道）", "RGB（混合通道）"}));
+    QStringList rowItems;
+    for (QAction* a : window->rowMenu()->actions())
+        rowItems.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(rowItems, (QStringList{"预览", "移除", "-", "清空", "-", "在Lumivex中打开"}));
+    EXPECT_EQ(window->hintLabel()->text(), QStringLiteral("请拖放图片文件到窗口"));
+}
+
+TEST_F(BatchWindowTest, DropAddsFilesInOrderAndResizeSharesTheColumns)
+{
+    const QString a = picture("a.png", 64, 48), b = picture("b.png", 30, 20);
+    ASSERT_TRUE(WriteAll(box.path("empty.dat"), QByteArray()));
+    QDir().mkpath(box.path("folder"));
+    // As the desktop delivers a drop: file URLs in drop order.
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : {a, box.path("folder"), box.path("missing.png"), b, box.path("empty.dat"), a})
+        urls.push_back(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(column(BatchWindow::kName), (QStringList{"a.png", "b.png", "empty.dat", "a.png"}));
+    EXPECT_EQ(column(BatchWindow::kResolution), (QStringList{"64x48", "30x20", "0x0", "64x48"}));
+    EXPECT_EQ(column(BatchWindow::kDetection), (QStringList{"[待检测]", "[待检测]", "[待检测]", "[待检测]"}));
+    EXPECT_EQ(column(BatchWindow::kPath), (QStringList{a, b, box.path("empty.dat"), a}));
+    EXPECT_EQ(window->cell(2, BatchWindow::kSize), QStringLiteral("0 字节"));
+    EXPECT_EQ(column(BatchWindow::kStatus), (QStringList{"", "", "", ""}));
+
+    // The shares are of the list's inside: its width less frame and scroll bar.
+    QTreeWidget* list = window->list();
+    const int chrome = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    window->resize(1000 + chrome, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->geometry(), QRect(0, 32, 1000 + chrome, 500 - 32));
+    EXPECT_EQ(list->columnWidth(0), 400);
+    EXPECT_EQ(list->columnWidth(1), 100);
+    EXPECT_EQ(list->columnWidth(2), 100);
+    EXPECT_EQ(list->columnWidth(3), 300);
+    EXPECT_EQ(list->columnWidth(5), 100);
+    EXPECT_TRUE(list->isColumnHidden(BatchWindow::kPath));
+    EXPECT_EQ(window->hintLabel()->geometry().right() + 1, window->width() - 10);
+}
+
+TEST_F(BatchWindowTest, DetectionRowByRow)
+{
+    const QString text = WriteText(picture("t.png", 200, 200), QStringLiteral("第一二三四五六七八九十一二三四五六七")).value();
+    const QString plain = picture("p.png", 90, 90);
+    window->addFiles({text, plain, plain});
+    QStringList duringFirst;
+    QObject::connect(window.get(), &BatchWindow::rowFinished, window.get(), [&](int index, int count) {
+        if (index == 0)
+            duringFirst = column(BatchWindow::kDetection);
+        EXPECT_EQ(count, 3);
+    });
+    window->detectAll();
+    // While the first row was being finished, the later rows still waited.
+    EXPECT_EQ(duringFirst, (QStringList{"[文本]第一二三四五六七八九十一二三四五", "[待检测]", "[待检测]"}));
+    EXPECT_EQ(column(BatchWindow::kDetection), (QStringList{"[文本]第一二三四五六七八九十一二三四五", "[无]", "[无]"}));
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_FALSE(window->running());
+    EXPECT_FALSE(model.busy());
+}
+
+TEST_F(BatchWindowTest, TextWriteMarksEveryRowDoneAndACancelLeavesTheColumn)
+{
+    const QString one = picture("one.png", 200, 200, 1), two = picture("two.png", 200, 200, 2);
+    window->addFiles({one, two});
+    typed = QStringLiteral("%次数%-%纯文件名%");
+    QStringList progress;
+    QObject::connect(window.get(), &BatchWindow::rowFinished, window.get(), [&] { progress.push_back(window->progressText()); });
+    window->runOperation(BatchWindow::Operation::WriteText);
+    EXPECT_EQ(progress, (QStringList{"1 / 2", "2 / 2"}));
+    EXPECT_EQ(column(BatchWindow::kStatus), (QStringList{"完成", "完成"}));
+    EXPECT_EQ(ReadText(box.path("two_LXtext1.png")), QStringLiteral("2-two"));
+    EXPECT_EQ(window->progressText(), QString());
+
+    // Cancelled dialogs and an empty template start nothing and leave column 5 as it was.
+    typed.clear();
+    window->runOperation(BatchWindow::Operation::WriteText);
+    window->runOperation(BatchWindow::Operation::WriteFile);
+    window->runOperation(BatchWindow::Operation::Watermark);
+    window->runScript();
+    EXPECT_EQ(column(BatchWindow::kStatus), (QStringList{"完成", "完成"}));
+    EXPECT_FALSE(QFileInfo::exists(box.path("one_LXtext2.png")));
+    EXPECT_FALSE(QFileInfo::exists(box.path("one_LXfile1.png")));
+}
+
+TEST_F(BatchWindowTest, ExportAllChannelsAndOneSummaryForFailedRows)
+{
+    const QString a = picture("a.png", 80, 80), b = picture("b.png", 70, 70);
+    const QString doomed = picture("doomed.png", 60, 60);
+    window->addFiles({a, doomed, b});
+    ASSERT_TRUE(QFile::remove(doomed));  // the row's file disappeared
+    window->runOperation(BatchWindow::Operation::ExportAll);
+    EXPECT_EQ(column(BatchWindow::kStatus), (QStringList{"完成", "完成", "完成"}));
+    EXPECT_TRUE(QFileInfo(box.path("a_LX[RGB]1.png")).isFile());
+    EXPECT_TRUE(QFileInfo(box.path("b_LX[RGB]1.png")).isFile());
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_EQ(notifier.messages[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(notifier.messages[0].text.startsWith(QStringLiteral("1 个项目处理失败：\ndoomed.png："))) << notifier.messages[0].text.toStdString();
+
+    // Activating the vanished row names it; an existing one goes to the main window.
+    select(1);
+    window->openSelectedInLumivex();
+    ASSERT_EQ(notifier.messages.size(), 2u);
+    EXPECT_EQ(notifier.messages[1].text, QStringLiteral("文件不存在：") + doomed);
+    select(0);
+    window->openSelectedInLumivex();
+    window->previewSelected();
+    EXPECT_EQ(loaded, QStringList{a});
+    EXPECT_EQ(opened, QStringList{a});
+}
+
+TEST_F(BatchWindowTest, StopEndsTheRunAfterTheCurrentRow)
+{
+    const QString p = picture("p.png", 60, 60);
+    window->addFiles({p, p, p, p});
+    QObject::connect(window.get(), &BatchWindow::rowFinished, window.get(), [&](int index) {
+        EXPECT_TRUE(model.busy());  // the main window's operations wait meanwhile
+        if (index == 1)
+            window->requestStop();
+    });
+    window->runOperation(BatchWindow::Operation::ExportBlue);
+    EXPECT_EQ(column(BatchWindow::kStatus), (QStringList{"完成", "完成", "", ""}));
+    EXPECT_TRUE(window->lastReport().stopped);
+    EXPECT_TRUE(QFileInfo(box.path("p_LX[B]2.png")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(box.path("p_LX[B]3.png")));
+    EXPECT_FALSE(model.busy());
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(BatchWindowTest, RowsRemovedOrAddedDuringARunNeitherCrashNorJoinIt)
+{
+    const QString p = picture("p.png", 60, 60), q = picture("q.png", 50, 50);
+    window->addFiles({p, q, p, q});
+    QObject::connect(window.get(), &BatchWindow::rowFinished, window.get(), [&](int index) {
+        if (index == 0) {
+            select(1);              // q, the second row
+            window->removeSelected();
+            window->addFiles({p});  // joins the list, not the run
+        }
+    });
+    window->detectAll();
+    EXPECT_EQ(column(BatchWindow::kName), (QStringList{"p.png", "p.png", "q.png", "p.png"}));
+    EXPECT_EQ(column(BatchWindow::kDetection), (QStringList{"[无]", "[无]", "[无]", "[待检测]"}));
+    EXPECT_EQ(window->lastReport().skipped, 1);
+    EXPECT_EQ(window->lastReport().handled, 3);
+
+    // Clearing the whole list during a run ends it with nothing left to do.
+    QObject::connect(window.get(), &BatchWindow::rowFinished, window.get(), [&] { window->clearRows(); });
+    window->runOperation(BatchWindow::Operation::ExportGreen);
+    EXPECT_EQ(window->rowCount(), 0);
+    EXPECT_EQ(window->lastReport().handled, 1);
+}
+
+TEST_F(BatchWindowTest, ScriptRunsTheEngineLineByLine)
+{
+    const QString source = picture("s.png", 64, 64);
+    typed = QStringLiteral("de_dtf_3 \"%1\" \"%2\"\n\nde_dtf_3 \"%1\" \"%2\"").arg(source, box.path("view%次数%.png"));
+    window->addFiles({source});
+    window->runScript();
+    EXPECT_TRUE(QFileInfo(box.path("view1.png")).isFile());
+    EXPECT_TRUE(QFileInfo(box.path("view3.png")).isFile());
+    // A script touches no row.
+    EXPECT_EQ(column(BatchWindow::kStatus), QStringList{""});
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(BatchWindowTest, NoRunWhileTheMainWindowIsBusy)
+{
+    window->addFiles({picture("p.png", 60, 60)});
+    model.enterBusy();
+    window->runOperation(BatchWindow::Operation::ExportAll);
+    window->detectAll();
+    model.leaveBusy();
+    EXPECT_EQ(column(BatchWindow::kStatus), QStringList{""});
+    EXPECT_FALSE(QFileInfo::exists(box.path("p_LX[RGB]1.png")));
+}
+
+TEST(TextInputWindow, CounterSelectAllConfirmAndCancel)
+{
+    TextInputWindow window;
+    EXPECT_EQ(window.size(), QSize(462, 314));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("输入文本"));
+    EXPECT_EQ(window.textBox()->size(), QSize(416, 132));
+    EXPECT_TRUE(window.variableHint()->isReadOnly());
+    for (const char* variable : {"%次数%", "%文件名%", "%大小%", "%后缀名%", "%纯文件名%", "%路径%", "%时间%", "%分辨率%"})
+        EXPECT_TRUE(window.variableHint()->toPlainText().contains(QString::fromUtf8(variable))) << variable;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.textBox()->setPlainText(QStringLiteral("第%次数%张\nab"));
+    // 10 bytes, the line break counted as "\r\n" (2), and 2 more.
+    EXPECT_EQ(window.lengthBox()->text(), QStringLiteral("长度：14 字节"));
+    window.confirmButton()->setFocus();
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(window.textBox()->hasFocus());
+    EXPECT_EQ(window.textBox()->textCursor().selectedText().size(), window.textBox()->toPlainText().size());
+    window.confirmButton()->click();
+    EXPECT_EQ(window.result(), QStringLiteral("第%次数%张\nab"));
+
+    TextInputWindow cancelled;
+    cancelled.textBox()->setPlainText(QStringLiteral("typed"));
+    cancelled.cancelButton()->click();
+    EXPECT_EQ(cancelled.result(), QString());
+}
+
+}  // namespace
