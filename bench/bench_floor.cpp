@@ -8,6 +8,8 @@
 //                                    threads; prints the seconds spent in the DFTs. The
 //                                    verbs need the complex forms: the real-input shortcuts
 //                                    round some stretched samples the other way.
+//   decode IN N                      read IN in colour N times in this one process; prints
+//                                    the mean seconds of one read (no process start counted)
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
@@ -25,7 +27,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: bench_floor gen|png|bytes|dft ...\n");
+  std::fprintf(stderr, "usage: bench_floor gen|png|bytes|dft|decode ...\n");
   return 2;
 }
 
@@ -113,6 +115,16 @@ int Transforms(const char* in, const char* out, int channels, bool inverse) {
   return cv::imwrite(out, picture) ? 0 : 1;
 }
 
+int Decode(const char* in, int n) {
+  n = std::max(1, n);
+  Read(in);  // the first read warms the file cache and the codec
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) Read(in);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.6f\n", seconds / n);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +133,7 @@ int main(int argc, char** argv) {
   if (mode == "gen" && argc == 6) return Generate(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   if (mode == "png" && argc == 4) return cv::imwrite(argv[3], Read(argv[2])) ? 0 : 1;
   if (mode == "bytes" && argc == 5) return WriteBytes(argv[2], argv[3], std::atoll(argv[4]));
+  if (mode == "decode" && argc == 4) return Decode(argv[2], std::atoi(argv[3]));
   if (mode == "dft" && argc == 6) return Transforms(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]) != 0);
   return Usage();
 }
