@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the application's main views under a virtual X server, so anyone
 # can look at them: the start window, the encode page after loading a picture, the about
-# page, the write result and found-file pages of a two-file drop, and a sheet of every
+# page, the write result and found-file pages of a two-file drop, the batch window during
+# and after a run, and a sheet of every
 # skin picture (also at twice the pixel ratio, as on a high-DPI screen). Uses the
 # application's test-only --screenshot switch (see app/windows/main.cpp).
 #
@@ -36,6 +37,18 @@ run encode "$OUT/encode.png" --picture "$SAMPLE"
 run about "$OUT/about.png"
 run encode "$OUT/write-result.png" --picture "$SAMPLE" --file "$NOTE"
 run encode "$OUT/found-file.png" --picture "$OUT/sample_LXfile1.png"
+# The batch window during and after a run, over pictures with a text, a file and nothing,
+# and the text input window.
+BATCH="$OUT/batch-pictures"
+rm -rf "$BATCH" && mkdir -p "$BATCH"
+cp "$SAMPLE" "$BATCH/风景.png"
+cp "$OUT/sample_LXfile1.png" "$BATCH/带文件.png"
+convert -seed 3 -size 640x480 plasma:seagreen-khaki "$BATCH/plain.jpg"
+QT_QPA_PLATFORM=offscreen "$BUILD/bin/lumivex-cli" write-text "$BATCH/plain.jpg" \
+  "批量处理：每一行显示图片里藏着的内容，这段文字只显示开头" >/dev/null 2>&1 && mv "$BATCH/plain_LXtext1.png" "$BATCH/带文本.png"
+convert -seed 5 -size 320x240 plasma:plum-lightyellow "$BATCH/small.bmp"
+run batch "$OUT/batch.png" --picture "$BATCH/风景.png" --picture "$BATCH/带文本.png" --picture "$BATCH/带文件.png" \
+  --picture "$BATCH/plain.jpg" --picture "$BATCH/small.bmp" --picture "$NOTE"
 run skins "$OUT/skins.png"
 QT_SCALE_FACTOR=2 run skins "$OUT/skins@2x.png"
-echo "screenshots in $OUT: start encode about write-result found-file skins skins@2x (.png)"
+echo "screenshots in $OUT: start encode about write-result found-file batch-running batch batch-input skins skins@2x (.png)"

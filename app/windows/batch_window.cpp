@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -97,12 +98,20 @@ BatchWindow::BatchWindow(AppModel& model, BatchHost host, Notifier& notifier, QW
     toolbar_->addSeparator();
     stop_ = toolbar_->addAction(QStringLiteral("停止"));
     stop_->setEnabled(false);
-    progress_ = new QProgressBar(toolbar_);
+    // While a run goes on: a bar and "k / n" beside it.
+    auto* progressBox = new QWidget(toolbar_);
+    auto* progressLayout = new QHBoxLayout(progressBox);
+    progressLayout->setContentsMargins(6, 0, 0, 0);
+    progressLayout->setSpacing(8);
+    progress_ = new QProgressBar(progressBox);
     progress_->setObjectName(QStringLiteral("进度"));
-    progress_->setFixedSize(150, 18);
-    progress_->setFormat(QStringLiteral("%v / %m"));
-    progress_->setAlignment(Qt::AlignCenter);
-    progressAction_ = toolbar_->addWidget(progress_);
+    progress_->setFixedSize(110, 12);
+    progress_->setTextVisible(false);
+    progressText_ = new QLabel(progressBox);
+    progressText_->setObjectName(QStringLiteral("进度文字"));
+    progressLayout->addWidget(progress_);
+    progressLayout->addWidget(progressText_);
+    progressAction_ = toolbar_->addWidget(progressBox);
     progressAction_->setVisible(false);
     toolbar_->setGeometry(0, 0, 400, kListTop);
 
@@ -277,8 +286,9 @@ bool BatchWindow::startRun()
     detect_->setEnabled(false);
     script_->setEnabled(false);
     stop_->setEnabled(true);
-    progress_->setRange(0, 0);
+    progress_->setRange(0, 1);
     progress_->setValue(0);
+    progressText_->clear();
     progressAction_->setVisible(true);
     return true;
 }
@@ -304,13 +314,14 @@ QString BatchWindow::progressText() const
 {
     if (!running_)
         return QString();
-    return QStringLiteral("%1 / %2").arg(progress_->value()).arg(progress_->maximum());
+    return progressText_->text();
 }
 
 void BatchWindow::showProgress(int index, int count)
 {
     progress_->setRange(0, count);
     progress_->setValue(index + 1);
+    progressText_->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(count));
 }
 
 void BatchWindow::run(const batch::RowStep& step, const std::function<void(QTreeWidgetItem*)>& starting,
@@ -329,6 +340,7 @@ void BatchWindow::run(const batch::RowStep& step, const std::function<void(QTree
         showProgress(index, count);
         if (QTreeWidgetItem* item = rows_.value(ids[index]); item && starting)
             starting(item);
+        emit rowStarting(index, count);
         QCoreApplication::processEvents();
     };
     hooks.finished = [&](int index, int count, const batch::RowResult& result) {
@@ -420,6 +432,7 @@ void BatchWindow::runLines(const QString& script)
     batch::RunHooks hooks;
     hooks.starting = [this](int index, int count) {
         showProgress(index, count);
+        emit rowStarting(index, count);
         QCoreApplication::processEvents();
     };
     hooks.finished = [this](int index, int count, const batch::RowResult&) {

@@ -89,6 +89,8 @@ public:
     const batch::RunReport& lastReport() const { return report_; }
 
 signals:
+    // Before each row's step, once the row shows its state (detection: "[检测中...]").
+    void rowStarting(int index, int count);
     // After each row of a run, once the row is drawn.
     void rowFinished(int index, int count);
     void runFinished();
@@ -123,6 +125,7 @@ private:
     QAction* script_;
     QAction* stop_;
     QProgressBar* progress_;
+    QLabel* progressText_;
     QAction* progressAction_;
     QLabel* hint_;
     QTreeWidget* list_;

@@ -10,9 +10,16 @@
 //       saves a grab of the window set over a plain backdrop to out.png and exits.
 //       encode drops --picture (with --file: both, which writes the file into the
 //       picture and shows the result page) and shows the page the load leads to.
+//   --screenshot batch <out.png> --picture <path> [--picture <path> ...]
+//       opens the batch window with the pictures, saves it during a detection run (the
+//       third row being detected) to <out>-running.png, then after the detection and an
+//       export of all channels to out.png, the text input window to <out>-input.png, and
+//       exits.
 //   --load-timing <path>
 //       loads path as a drop of one file would, prints where the time went (ms) and exits.
 
+#include "batch_window.h"
+#include "text_input_window.h"
 #include "core/data_folder.h"
 #include "gui_notifier.h"
 #include "model.h"
@@ -23,6 +30,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
@@ -151,6 +161,52 @@ int Screenshot(WindowSet& set, const QString& view, const QString& out, const QS
     return Snapshot(set).save(out) ? 0 : 1;
 }
 
+QStringList AllArguments(const QStringList& arguments, const QString& name)
+{
+    QStringList values;
+    for (int i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == name)
+            values.push_back(arguments[i + 1]);
+    }
+    return values;
+}
+
+int BatchScreenshot(WindowSet& set, const BatchHost& host, AppModel& model, const QString& out, const QStringList& pictures)
+{
+    if (pictures.isEmpty())
+        return 2;
+    RecordingNotifier notifier;  // a failure summary would wait for a click
+    set.show();
+    QPointer<BatchWindow> slot;
+    BatchWindow* batch = ShowBatchWindow(slot, model, host, notifier, &set);
+    batch->move(20, 20);
+    batch->addFiles(pictures);
+    BusyFeedback::Pause(300);
+    QString running = out;
+    running.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral("-running.png"));
+    bool saved = false;
+    QObject::connect(batch, &BatchWindow::rowStarting, batch, [&](int index) {
+        if (!saved && index == qMin(2, int(pictures.size()) - 1)) {
+            QCoreApplication::processEvents();
+            saved = batch->grab().save(running);
+        }
+    });
+    {
+        TextInputWindow input(batch);
+        input.textBox()->setPlainText(QStringLiteral("第%次数%张：%纯文件名% (%分辨率%)"));
+        input.show();
+        BusyFeedback::Pause(200);
+        QString inputOut = out;
+        inputOut.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral("-input.png"));
+        if (!input.grab().save(inputOut))
+            return 1;
+    }
+    batch->detectAll();
+    batch->runOperation(BatchWindow::Operation::ExportAll);
+    BusyFeedback::Pause(200);
+    return saved && batch->grab().save(out) ? 0 : 1;
+}
+
 int LoadTimingRun(WindowSet& set, const QString& picture)
 {
     set.show();
@@ -189,14 +245,27 @@ int main(int argc, char** argv)
 
     AppModel model;
     MessageBoxNotifier notifier;
+    MessageBoxNotifier batchNotifier;
+    BatchHost batchHost = BatchHost::WithDialogs();
     WindowSet set(model, Operations::Real(), notifier);
     notifier.setParentWidget(&set);
+    // The batch window, opened by the start window's "批量" link, beside the main window.
+    batchHost.loadPicture = [&set](const QString& path) { set.intake()->loadPicture(path); };
+    batchHost.openFile = Operations::Real().openFile;
+    QPointer<BatchWindow> batch;
+    QObject::connect(&set, &WindowSet::batchRequested, &set, [&] {
+        batchNotifier.setParentWidget(ShowBatchWindow(batch, model, batchHost, batchNotifier, &set));
+    });
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         set.move(area.center() - QPoint(set.width() / 2, set.height() / 2));
     }
 
     const QStringList arguments = QCoreApplication::arguments();
+    if (Argument(arguments, QStringLiteral("--screenshot")) == QStringLiteral("batch")) {
+        return BatchScreenshot(set, batchHost, model, Argument(arguments, QStringLiteral("--screenshot"), 2),
+                               AllArguments(arguments, QStringLiteral("--picture")));
+    }
     if (arguments.contains(QStringLiteral("--screenshot"))) {
         return Screenshot(set, Argument(arguments, QStringLiteral("--screenshot")),
                           Argument(arguments, QStringLiteral("--screenshot"), 2),

@@ -16,8 +16,10 @@ namespace {
 QString VariableHintText()
 {
     return QStringLiteral(
-        "可用变量：%次数% %文件名% %大小% %后缀名% %纯文件名% %路径% %时间% %分辨率%\n"
-        "%次数% 为处理的顺序（批量写入为第几张图片，脚本为第几行），%时间% 为当前时间。");
+        "可用变量：%次数%  %文件名%  %大小%  %后缀名%\n"
+        "%纯文件名%  %路径%  %时间%  %分辨率%\n"
+        "%次数% 为处理的顺序（第几张图片，脚本中为第几行），\n"
+        "%时间% 为当前时间");
 }
 
 }  // namespace
@@ -42,9 +44,11 @@ TextInputWindow::TextInputWindow(QWidget* parent) : QDialog(parent)
 
     hint_ = new QPlainTextEdit(VariableHintText(), this);
     hint_->setObjectName(QStringLiteral("变量提示"));
-    hint_->setGeometry(23, 180, 416, 72);
+    hint_->setGeometry(23, 178, 416, 88);
     hint_->setReadOnly(true);
     hint_->setFocusPolicy(Qt::NoFocus);
+    hint_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    hint_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette muted = hint_->palette();
     muted.setColor(QPalette::Base, skins::palette::Background());
     muted.setColor(QPalette::Text, skins::palette::Muted());
@@ -52,11 +56,11 @@ TextInputWindow::TextInputWindow(QWidget* parent) : QDialog(parent)
 
     cancel_ = new QPushButton(QStringLiteral("取消"), this);
     cancel_->setObjectName(QStringLiteral("取消"));
-    cancel_->setGeometry(kWidth - 23 - 2 * 96 - 12, 266, 96, 30);
+    cancel_->setGeometry(kWidth - 23 - 2 * 96 - 12, 276, 96, 28);
     cancel_->setAutoDefault(false);
     confirm_ = new QPushButton(QStringLiteral("确定"), this);
     confirm_->setObjectName(QStringLiteral("确定"));
-    confirm_->setGeometry(kWidth - 23 - 96, 266, 96, 30);
+    confirm_->setGeometry(kWidth - 23 - 96, 276, 96, 28);
     confirm_->setAutoDefault(false);
 
     connect(text_, &QPlainTextEdit::textChanged, this, [this] { length_->setText(LengthText(text_->toPlainText())); });

@@ -308,3 +308,30 @@ TEST(TextInputWindow, CounterSelectAllConfirmAndCancel)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShowBatchWindow, OneWindowAtATimeStartingEmptyEachTimeItOpens)
+{
+    AppModel model;
+    RecordingNotifier notifier;
+    QWidget main;
+    main.resize(300, 300);
+    main.show();
+    QPointer<BatchWindow> slot;
+    BatchWindow* first = ShowBatchWindow(slot, model, BatchHost{}, notifier, &main);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isWindow());
+    first->addFiles({QCoreApplication::applicationFilePath()});
+    EXPECT_EQ(ShowBatchWindow(slot, model, BatchHost{}, notifier, &main), first);
+    EXPECT_EQ(first->rowCount(), 1);
+    first->close();  // deleted on close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(slot.isNull());
+    BatchWindow* second = ShowBatchWindow(slot, model, BatchHost{}, notifier, &main);
+    EXPECT_EQ(second->rowCount(), 0);
+    delete second;
+}
+
+}  // namespace
