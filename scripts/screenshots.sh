@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the application's main views under a virtual X server, so anyone
 # can look at them: the start window, the encode page after loading a picture, the about
-# page, the write result and found-file pages of a two-file drop, the batch window during
-# and after a run, and a sheet of every
+# page, the write result and found-file pages of a two-file drop, the found-file page of a
+# file locked with a password, the batch window during and after a run, and a sheet of every
 # skin picture (also at twice the pixel ratio, as on a high-DPI screen). Uses the
 # application's test-only --screenshot switch (see app/windows/main.cpp).
 #
@@ -49,6 +49,10 @@ QT_QPA_PLATFORM=offscreen "$BUILD/bin/lumivex-cli" write-text "$BATCH/plain.jpg"
 convert -seed 5 -size 320x240 plasma:plum-lightyellow "$BATCH/small.bmp"
 run batch "$OUT/batch.png" --picture "$BATCH/风景.png" --picture "$BATCH/带文本.png" --picture "$BATCH/带文件.png" \
   --picture "$BATCH/plain.jpg" --picture "$BATCH/small.bmp" --picture "$NOTE"
+# A file locked with a password: the found-file page says so before any password.
+printf 'screenshot password\n' >"$OUT/password.txt"
+LOCKED=$("$BUILD/bin/lumivex-cli" write-file "$SAMPLE" "$NOTE" --lock --password-file "$OUT/password.txt")
+run encode "$OUT/found-locked.png" --picture "$LOCKED"
 run skins "$OUT/skins.png"
 QT_SCALE_FACTOR=2 run skins "$OUT/skins@2x.png"
-echo "screenshots in $OUT: start encode about write-result found-file batch-running batch batch-input skins skins@2x (.png)"
+echo "screenshots in $OUT: start encode about write-result found-file found-locked batch-running batch batch-input skins skins@2x (.png)"

@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "workflows/capacity.h"
+#include "workflows/file_lock.h"
 #include "workflows/file_write.h"
 
 #include <QPixmap>
@@ -63,26 +64,38 @@ void FileActions::showDepthArrows()
 void FileActions::chooseAndWriteFile()
 {
     AppModel& model = context_.model;
-    if (model.busy() || !context_.operations.chooseOpenPath)
+    const Operations& operations = context_.operations;
+    if (model.busy() || (!operations.chooseFileToHide && !operations.chooseOpenPath))
         return;
     SkinButton* button = context_.panel->encodePage()->fileButton();
     button->setEnabled(false);
     QString folder = ReadSetting(QStringLiteral("openfile"));
     if (folder.isEmpty())
         folder = DirOf(model.currentPicture());
-    const QString file = context_.operations.chooseOpenPath(context_.window, QStringLiteral("选择一个文件"), folder, QString());
+    FileToHide chosen;
+    if (operations.chooseFileToHide)
+        chosen = operations.chooseFileToHide(context_.window, folder);
+    else
+        chosen.path = operations.chooseOpenPath(context_.window, QStringLiteral("选择一个文件"), folder, QString());
+    const QString file = chosen.path;
     if (!file.isEmpty()) {
         const int depth = model.writeDepth();
-        writeFileInto(model.currentPicture(), file, WritesAdaptively(depth));
+        writeFileInto(model.currentPicture(), file, WritesAdaptively(depth),
+                      chosen.password ? &*chosen.password : nullptr);
         WriteSetting(QStringLiteral("openfile"), DirOf(file));
     }
     button->setEnabled(true);
 }
 
-void FileActions::writeFileInto(const QString& picture, const QString& file, bool automatic)
+void FileActions::writeFileInto(const QString& picture, const QString& file, bool automatic, const Secret* password)
 {
     BusyFeedback::Scope busy(*context_.busy);
-    const Expected<QString> written = context_.operations.writeFile(picture, file, context_.model.writeDepth(), automatic);
+    const Operations& operations = context_.operations;
+    const int depth = context_.model.writeDepth();
+    if (password && !operations.writeLockedFile)
+        return;
+    const Expected<QString> written = password ? operations.writeLockedFile(picture, file, depth, automatic, *password)
+                                               : operations.writeFile(picture, file, depth, automatic);
     if (written.ok())
         showWriteResult(written.value(), ResultKind::File);
     else if (written.kind() == FailKind::TooLarge)
@@ -122,6 +135,16 @@ void FileActions::saveWriteResultAs()
 void FileActions::showFoundFile(const FilePackage& package)
 {
     context_.navigator->openPage(InnerPage::FoundFile, 2, 300, TopSelection::Decode);
+    if (IsLockedPackage(package)) {
+        context_.model.setFoundLockedFile(package.content, package.name);
+        context_.panel->foundFilePage()->showLocked();
+        return;
+    }
+    presentFoundFile(package);
+}
+
+void FileActions::presentFoundFile(const FilePackage& package)
+{
     QString path;
     const Expected<QString> extracted = context_.operations.extractFoundFile(package);
     if (extracted.ok())
@@ -137,14 +160,33 @@ void FileActions::showFoundFile(const FilePackage& package)
                                               QStringLiteral(".") + ExtensionOf(shownName).toUpper());
 }
 
+bool FileActions::unlockFoundFile()
+{
+    AppModel& model = context_.model;
+    if (!model.foundFileLocked())
+        return true;
+    if (!context_.operations.unlockFile)
+        return false;
+    const FilePackage locked{model.foundFileContent(), model.foundFileName()};
+    const std::optional<FilePackage> opened = context_.operations.unlockFile(context_.window, locked);
+    if (!opened)
+        return false;
+    presentFoundFile(*opened);
+    return true;
+}
+
 void FileActions::openFoundFile()
 {
+    if (!unlockFoundFile())
+        return;
     if (context_.operations.openFile && !context_.model.foundFilePath().isEmpty())
         context_.operations.openFile(context_.model.foundFilePath());
 }
 
 void FileActions::saveFoundFile()
 {
+    if (!unlockFoundFile())
+        return;
     const AppModel& model = context_.model;
     const QString name = model.foundFileName();
     SaveRequest request;

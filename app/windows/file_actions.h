@@ -19,13 +19,17 @@ public:
     void showCapacity();
     // The depth arrows: depth + delta within 1..8; the file figure follows.
     void changeDepth(int delta);
-    // The write-file button: pick a file, write it at the chosen depth.
+    // The write-file button: pick a file (and, when the user ticks "用密码加密", a
+    // password), write it at the chosen depth.
     void chooseAndWriteFile();
-    // Writes file into picture and shows the result page, the too-large page or the failure.
-    void writeFileInto(const QString& picture, const QString& file, bool automatic);
+    // Writes file into picture (locked with password when given) and shows the result
+    // page, the too-large page or the failure.
+    void writeFileInto(const QString& picture, const QString& file, bool automatic, const Secret* password = nullptr);
     void showTooLarge(const QString& text);
     void showWriteResult(const QString& output, ResultKind kind);
-    // Shows a found file: extracted into the scratch folder "defile" and remembered.
+    // Shows a found file: extracted into the scratch folder "defile" and remembered. A
+    // locked file is remembered as it is and shown as locked; open and save ask for its
+    // password, and only the opened file is extracted.
     void showFoundFile(const FilePackage& package);
 
 signals:
@@ -37,6 +41,11 @@ private:
     void saveWriteResultAs();
     void openFoundFile();
     void saveFoundFile();
+    // Extracts package into "defile", remembers it and shows it on the found-file page.
+    void presentFoundFile(const FilePackage& package);
+    // For a locked found file, asks for the password and presents the opened file; true
+    // when the found file is open (or was never locked).
+    bool unlockFoundFile();
 
     PageContext& context_;
 };

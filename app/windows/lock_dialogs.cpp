@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -133,7 +134,7 @@ FileToHide ChooseFileToHide(QWidget* parent, const QString& folder)
             return chosen;
         chosen.password.emplace(ask.takePassword());
     }
-    chosen.path = dialog.selectedFiles().first();
+    chosen.path = QDir::toNativeSeparators(dialog.selectedFiles().first());
     return chosen;
 }
 

@@ -45,6 +45,15 @@ public:
         foundFilePath_ = path;
         foundFileContent_ = content;
         foundFileName_ = name;
+        foundFileLocked_ = false;
+    }
+    // A found file locked with a password: content is its container and name the neutral
+    // name until the password opens it; nothing lies in the scratch folder meanwhile.
+    bool foundFileLocked() const { return foundFileLocked_; }
+    void setFoundLockedFile(const QByteArray& container, const QString& name)
+    {
+        setFoundFile(QString(), container, name);
+        foundFileLocked_ = true;
     }
 
     // True while an operation runs the engine or waits for an animation: user commands
@@ -67,6 +76,7 @@ private:
     QString foundFilePath_;
     QByteArray foundFileContent_;
     QString foundFileName_;
+    bool foundFileLocked_ = false;
 };
 
 // Holds the model's busy state for one scope.

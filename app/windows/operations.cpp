@@ -1,5 +1,6 @@
 #include "operations.h"
 
+#include "workflows/file_lock.h"
 #include "workflows/file_search.h"
 #include "workflows/file_write.h"
 
@@ -17,6 +18,11 @@ Operations Operations::Real()
     operations.detect = [](const QString& picture, Notifier& notifier) { return DetectHidden(picture, notifier); };
     operations.writeFile = [](const QString& picture, const QString& file, int depth, bool automatic) {
         return WriteFile(picture, file, depth, automatic);
+    };
+    operations.writeLockedFile = [](const QString& picture, const QString& file, int depth, bool automatic,
+                                    const Secret& password) {
+        const FileLock lock{password};
+        return WriteFile(picture, file, depth, automatic, &lock);
     };
     operations.extractFoundFile = [](const FilePackage& package) { return ExtractFoundFile(package); };
     operations.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
@@ -37,6 +43,20 @@ Operations Operations::Real()
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return QDir::toNativeSeparators(dialog.selectedFiles().front());
+    };
+    operations.chooseFileToHide = [](QWidget* parent, const QString& folder) { return ChooseFileToHide(parent, folder); };
+    operations.unlockFile = [](QWidget* parent, const FilePackage& locked) -> std::optional<FilePackage> {
+        std::optional<FilePackage> opened;
+        PasswordDialog dialog(PasswordDialog::Purpose::Unlock, parent, [&](const Secret& password) -> Status {
+            Expected<FilePackage> unlocked = UnlockPackage(locked, password);
+            if (!unlocked)
+                return unlocked.failure();
+            opened = std::move(unlocked.value());
+            return Success();
+        });
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return opened;
     };
     operations.confirm = [](QWidget* parent, const QString& title, const QString& text) {
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==

@@ -7,9 +7,13 @@
 #include "core/result.h"
 #include "workflows/detect.h"
 #include "workflows/file_package.h"
+#include "workflows/secret.h"
+
+#include "lock_dialogs.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -28,6 +32,10 @@ struct Operations {
     std::function<Detection(const QString& picture, Notifier& notifier)> detect;
     // Hides file in picture; see WriteFile.
     std::function<Expected<QString>(const QString& picture, const QString& file, int depth, bool automatic)> writeFile;
+    // Hides file in picture locked with password; see WriteFile with a FileLock.
+    std::function<Expected<QString>(const QString& picture, const QString& file, int depth, bool automatic,
+                                    const Secret& password)>
+        writeLockedFile;
     // Writes a found file into the scratch folder "defile"; returns its path.
     std::function<Expected<QString>(const FilePackage& package)> extractFoundFile;
     // Opens a file with the desktop's "open" action for its type.
@@ -36,6 +44,12 @@ struct Operations {
     // The dialogs: the chosen path in native form, "" when the user cancelled.
     std::function<QString(QWidget* parent, const QString& title, const QString& folder, const QString& filter)> chooseOpenPath;
     std::function<QString(QWidget* parent, const SaveRequest& request)> chooseSavePath;
+    // The open dialog for the file to hide, with the tick box "用密码加密" and then the
+    // password typed twice when it is ticked; path "" when the user cancelled.
+    std::function<FileToHide(QWidget* parent, const QString& folder)> chooseFileToHide;
+    // Asks for the password of a locked found file until it opens (the real file) or the
+    // user cancels (none). A wrong password is said in the dialog and opens nothing.
+    std::function<std::optional<FilePackage>(QWidget* parent, const FilePackage& locked)> unlockFile;
     // A yes/no question; true for yes.
     std::function<bool(QWidget* parent, const QString& title, const QString& text)> confirm;
 

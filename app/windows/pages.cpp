@@ -429,6 +429,7 @@ FoundFilePage::FoundFilePage(QWidget* parent) : TitledPage(QStringLiteral("找�
 
 void FoundFilePage::showFile(const QString& name, const QPixmap& picture, const QString& typeText)
 {
+    title_->setText(QStringLiteral("找到隐藏的文件"));
     name_->setText(name);
     name_->setCursorPosition(0);
     if (!picture.isNull()) {
@@ -448,6 +449,16 @@ void FoundFilePage::showFile(const QString& name, const QPixmap& picture, const 
         type_->setText(typeText);
         type_->show();
     }
+}
+
+void FoundFilePage::showLocked()
+{
+    title_->setText(QStringLiteral("找到加密的文件"));
+    name_->setText(QStringLiteral("文件名已加密，打开或保存时输入密码"));
+    name_->setCursorPosition(0);
+    picture_->setPicture(skins::ContentIcon(skins::Content::File, 84, devicePixelRatioF()), false);
+    type_->setText(QStringLiteral("已加密"));
+    type_->show();
 }
 
 QString FoundFilePage::name() const

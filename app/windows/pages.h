@@ -202,6 +202,9 @@ public:
     // picture: the extracted file when it is a picture (shown in the frame), else null
     // and typeText (".TXT") is shown over the generic file icon.
     void showFile(const QString& name, const QPixmap& picture, const QString& typeText);
+    // A file locked with a password: the title says so, the name is not known yet, and
+    // open and save ask for the password first.
+    void showLocked();
     QString name() const;
     QLabel* typeLabel() const { return type_; }
 
