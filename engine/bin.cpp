@@ -289,7 +289,7 @@ void EnBin(const std::string& picture_path, const std::string& payload_path, con
 }
 
 void DeBin(const std::string& picture_path, const std::string& output) {
-  const cv::Mat picture = ReadPicture(picture_path);
+  const cv::Mat picture = ReadPictureShared(picture_path);
   OutputFile file(output);
   ExtractStream(picture.data, SampleCount(picture), 1,
                 [&file](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
@@ -305,7 +305,7 @@ void EnBinA(const std::string& picture_path, const std::string& payload_path, co
 }
 
 void DeBinA(const std::string& picture_path, const std::string& output, std::ostream& out) {
-  const cv::Mat picture = ReadPicture(picture_path);
+  const cv::Mat picture = ReadPictureShared(picture_path);
   OutputFile file(output);
   const int depth = DepthFromMark(picture.data[0]);
   out << "判断深度:" << depth;

@@ -1,10 +1,10 @@
 #include "dtf.h"
 
+#include "libraries.h"
 #include "mig.h"
 #include "picture_io.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/highgui.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -45,10 +45,7 @@ void ForEachChannel(const std::function<void(int)>& fn) {
 
 void ShowAndWait(const cv::Mat& view, const std::string& path) {
   RequireDisplay(path);
-  cv::namedWindow("in", cv::WINDOW_AUTOSIZE);
-  cv::imshow("in", view);
-  cv::waitKey(0);
-  cv::destroyAllWindows();
+  ShowUntilKey({{"in", view}}, path);
 }
 
 }  // namespace
@@ -214,7 +211,7 @@ void EnDtf(const std::string& picture_path, const std::string& watermark, const 
 
 void DeDtf(const std::string& picture_path, const std::string& output, int k) {
   CheckChannel(k, picture_path);
-  const cv::Mat picture = ReadPicture(picture_path);
+  const cv::Mat picture = ReadPictureShared(picture_path);
   cv::Mat plane;
   cv::extractChannel(picture, plane, k);
   WritePicture(output, SpectrumView8(plane));
@@ -244,7 +241,7 @@ void EnDtf3(const std::string& picture_path, const std::string& watermark, const
 }
 
 void DeDtf3(const std::string& picture_path, const std::string& output) {
-  const cv::Mat picture = ReadPicture(picture_path);
+  const cv::Mat picture = ReadPictureShared(picture_path);
   std::vector<cv::Mat> views(3);
   ForEachChannel([&](int k) {
     cv::Mat plane;

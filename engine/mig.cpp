@@ -1,10 +1,10 @@
 #include "mig.h"
 
+#include "libraries.h"
 #include "picture_io.h"
 #include "resize.h"
 
 #include <opencv2/core/utility.hpp>
-#include <opencv2/highgui.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -44,13 +44,17 @@ cv::Point RegionOrigin(cv::Size info, cv::Size carrier) {
   return {(carrier.width - info.width) / 2, (carrier.height - info.height) / 4};
 }
 
-void ParityPlane(cv::Mat& picture, int k) {
+void ParityPlane(cv::Mat& picture, int k) { ParityPlaneInto(picture, picture, k); }
+
+void ParityPlaneInto(const cv::Mat& picture, cv::Mat& plane, int k) {
   CV_Assert(picture.type() == CV_8UC3 && k >= 0 && k < 3);
+  plane.create(picture.size(), CV_8UC3);
   for (int r = 0; r < picture.rows; ++r) {
-    std::uint8_t* p = picture.ptr<std::uint8_t>(r);
-    for (int c = 0; c < picture.cols; ++c, p += 3) {
+    const std::uint8_t* p = picture.ptr<std::uint8_t>(r);
+    std::uint8_t* q = plane.ptr<std::uint8_t>(r);
+    for (int c = 0; c < picture.cols; ++c, p += 3, q += 3) {
       const std::uint8_t v = (p[k] & 1) ? 255 : 0;
-      p[0] = p[1] = p[2] = v;
+      q[0] = q[1] = q[2] = v;
     }
   }
 }
@@ -92,10 +96,10 @@ void EnMig(const std::string& carrier_path, const std::string& info_path, const 
 
 void DeMig(const std::string& picture_path, const std::string& output, int k) {
   CheckChannel(k, picture_path);
-  cv::Mat picture = ReadPicture(picture_path);
-  // The decoded picture is not needed afterwards, so its own samples become the plane.
-  ParityPlane(picture, k);
-  WritePicture(output, picture);
+  const cv::Mat picture = ReadPictureShared(picture_path);
+  cv::Mat plane;
+  ParityPlaneInto(picture, plane, k);
+  WritePicture(output, plane);
 }
 
 void RequireDisplay(const std::string& path) {
@@ -119,12 +123,7 @@ void ReadMig(const std::string& picture_path, int k) {
   cv::Mat plane = picture.clone();
   ParityPlane(plane, k);
   RequireDisplay(picture_path);
-  cv::namedWindow("原图", cv::WINDOW_AUTOSIZE);
-  cv::imshow("原图", picture);
-  cv::namedWindow("解码", cv::WINDOW_AUTOSIZE);
-  cv::imshow("解码", plane);
-  cv::waitKey(0);
-  cv::destroyAllWindows();
+  ShowUntilKey({{"原图", picture}, {"解码", plane}}, picture_path);
 }
 
 }  // namespace murk

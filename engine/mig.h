@@ -24,6 +24,8 @@ cv::Point RegionOrigin(cv::Size info, cv::Size carrier);
 // Turns the picture, in place, into the parity plane of channel k: every sample of a pixel
 // becomes 255 where channel k's lowest bit is 1, else 0.
 void ParityPlane(cv::Mat& picture, int k);
+// The same into plane (made the picture's size), leaving the picture as it is.
+void ParityPlaneInto(const cv::Mat& picture, cv::Mat& plane, int k);
 
 // en_mig on decoded pictures: the carrier with channel k's lowest bit set exactly where the
 // placed, binarised info picture is bright. Throws when the info picture does not fit.

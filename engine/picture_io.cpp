@@ -1,8 +1,11 @@
 #include "picture_io.h"
 
+#include "libraries.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +17,7 @@
 #include <process.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -244,7 +248,7 @@ cv::Mat Decode(const std::string& path, int flags, int type) {
   cv::Mat picture;
   try {
     StderrSilencer quiet;
-    picture = cv::imread(path, flags);
+    picture = DecodePictureFile(path, flags);
   } catch (const cv::Exception&) {
     picture.release();
   }
@@ -252,6 +256,75 @@ cv::Mat Decode(const std::string& path, int flags, int type) {
   if (picture.type() != type) Fail("picture decodes to an unexpected sample type", path);
   if (!picture.isContinuous()) picture = picture.clone();
   return picture;
+}
+
+
+// What identifies one version of a picture file.
+struct FileStamp {
+  std::int64_t size = -1;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  std::uint64_t device = 0, number = 0;
+  bool operator==(const FileStamp& o) const {
+    return size == o.size && modified_ns == o.modified_ns && changed_ns == o.changed_ns && device == o.device &&
+           number == o.number;
+  }
+};
+
+bool StampOf(const std::string& path, FileStamp* stamp) {
+#ifdef _WIN32
+  struct _stat64 st;
+  if (_stat64(path.c_str(), &st) != 0) return false;
+  stamp->modified_ns = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
+  stamp->changed_ns = static_cast<std::int64_t>(st.st_ctime) * 1000000000;
+#else
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+#if defined(__APPLE__)
+  stamp->modified_ns = std::int64_t(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+  stamp->changed_ns = std::int64_t(st.st_ctimespec.tv_sec) * 1000000000 + st.st_ctimespec.tv_nsec;
+#else
+  stamp->modified_ns = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp->changed_ns = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+#endif
+  stamp->device = static_cast<std::uint64_t>(st.st_dev);
+  stamp->number = static_cast<std::uint64_t>(st.st_ino);
+#endif
+  stamp->size = static_cast<std::int64_t>(st.st_size);
+  return true;
+}
+
+// A file changed within this span before it was decoded may change again without a new
+// time stamp (file systems keep times in steps of up to 2 s), so it is not kept.
+constexpr std::int64_t kSettledNs = std::int64_t(2) * 1000000000;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The last picture read through ReadPictureShared in a session: one at a time, dropped
+// before another picture is decoded so that two never take memory together.
+struct KeptPicture {
+  bool enabled = false;
+  std::string path;
+  FileStamp stamp;
+  cv::Mat picture;
+
+  void Drop() {
+    path.clear();
+    picture.release();
+  }
+  bool Holds(const std::string& p, const FileStamp& s) const { return !picture.empty() && path == p && stamp == s; }
+};
+
+KeptPicture& Kept() {
+  static KeptPicture kept;
+  return kept;
+}
+
+void Forget(const std::string& path) {
+  if (Kept().path == path) Kept().Drop();
 }
 
 std::size_t NameStart(const std::string& path) {
@@ -280,7 +353,41 @@ void CheckPictureSize(std::int64_t rows, std::int64_t cols, const std::string& p
   }
 }
 
-cv::Mat ReadPicture(const std::string& path) { return Decode(path, cv::IMREAD_COLOR, CV_8UC3); }
+cv::Mat ReadPicture(const std::string& path) {
+  KeptPicture& kept = Kept();
+  FileStamp stamp;
+  if (kept.enabled && StampOf(path, &stamp) && kept.Holds(path, stamp)) {
+    cv::Mat picture = kept.picture;
+    kept.Drop();
+    return picture;
+  }
+  kept.Drop();
+  return Decode(path, cv::IMREAD_COLOR, CV_8UC3);
+}
+
+cv::Mat ReadPictureShared(const std::string& path) {
+  KeptPicture& kept = Kept();
+  if (!kept.enabled) return Decode(path, cv::IMREAD_COLOR, CV_8UC3);
+  FileStamp before;
+  const bool stamped = StampOf(path, &before);
+  if (stamped && kept.Holds(path, before)) return kept.picture;
+  kept.Drop();
+  const std::int64_t started = NowNs();
+  cv::Mat picture = Decode(path, cv::IMREAD_COLOR, CV_8UC3);
+  FileStamp after;
+  // Kept only when the file did not change while it was decoded and had settled before.
+  if (stamped && StampOf(path, &after) && after == before && started - before.modified_ns >= kSettledNs) {
+    kept.path = path;
+    kept.stamp = before;
+    kept.picture = picture;
+  }
+  return picture;
+}
+
+void KeepDecodedPictures(bool keep) {
+  Kept().enabled = keep;
+  if (!keep) Kept().Drop();
+}
 
 cv::Mat ReadGreyPicture(const std::string& path) {
   return Decode(path, cv::IMREAD_GRAYSCALE, CV_8UC1);
@@ -296,12 +403,12 @@ std::string TempPathFor(const std::string& path) {
 }
 
 void WritePicture(const std::string& path, const cv::Mat& picture) {
-  if (!cv::haveImageWriter(path)) Fail("no picture format for the output's extension", path);
+  if (!CanEncodePictureFile(path)) Fail("no picture format for the output's extension", path);
   const std::string temp = TempPathFor(path);
   bool written = false;
   try {
     StderrSilencer quiet;
-    written = cv::imwrite(temp, picture);
+    written = EncodePictureFile(temp, picture);
   } catch (const cv::Exception&) {
     written = false;
   }
@@ -309,6 +416,7 @@ void WritePicture(const std::string& path, const cv::Mat& picture) {
     RemoveQuietly(temp);
     Fail("cannot write picture", path);
   }
+  Forget(path);
   std::error_code ec;
   fs::rename(temp, path, ec);
   if (ec) {
@@ -335,6 +443,7 @@ void OutputFile::Commit() {
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (!closed) Fail("cannot write output file", path_);
+  Forget(path_);
   std::error_code ec;
   fs::rename(temp_, path_, ec);
   if (ec) Fail("cannot write output file", path_);

@@ -29,8 +29,19 @@ void CheckPictureSize(std::int64_t rows, std::int64_t cols, const std::string& p
 
 // Decodes a picture file (format from its content) into 8-bit blue-green-red samples:
 // alpha dropped, grey expanded to three equal channels, deeper samples reduced to 8 bits.
-// Missing, empty, truncated, oversized or undecodable files throw EngineError.
+// Missing, empty, truncated, oversized or undecodable files throw EngineError. The caller
+// owns the result and may change it; a kept copy of the same file is handed over rather
+// than decoded again.
 cv::Mat ReadPicture(const std::string& path);
+
+// The picture a verb only reads. While decoded pictures are kept (a session), the last one
+// read this way stays decoded for the next request and is handed out again as long as its
+// file is the same: path, size, modification and change time and, where the system has
+// them, device and file number. Callers must not change the samples.
+cv::Mat ReadPictureShared(const std::string& path);
+
+// Turns keeping the last shared picture on or off (off drops it). Off for a plain run.
+void KeepDecodedPictures(bool keep);
 
 // As ReadPicture, but into one 8-bit grey plane.
 cv::Mat ReadGreyPicture(const std::string& path);

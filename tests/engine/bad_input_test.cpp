@@ -244,16 +244,20 @@ TEST_F(EngineTest, CompleteJpegsAreRead) {
   }
 }
 
-// Without a display the window verbs say so instead of letting the window toolkit abort.
+// Without a display, or with one that cannot be reached (where the window toolkit would
+// abort the process), the window verbs say so in one line and fail.
 TEST_F(EngineTest, WindowVerbsWithoutDisplayFailCleanly) {
   Save(Path("in.png"), PhotoLike(8, 8, 7));
-  const std::vector<std::string> env{"PATH=/usr/bin:/bin"};
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"read_mig", Path("in.png"), "0"},
-                                               std::vector<std::string>{"read_dtf", Path("in.png"), "0"},
-                                               std::vector<std::string>{"read_dtf_3", Path("in.png")}}) {
-    const EngineRun run = RunEngine(args, &env, 30);
-    ExpectFailure(run, Path("in.png"), Path("out.png"));
-    EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+  const std::vector<std::vector<std::string>> envs{{"PATH=/usr/bin:/bin"},
+                                                   {"PATH=/usr/bin:/bin", "DISPLAY=:97", "XAUTHORITY=/nonexistent"}};
+  for (const std::vector<std::string>& env : envs) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"read_mig", Path("in.png"), "0"},
+                                                 std::vector<std::string>{"read_dtf", Path("in.png"), "0"},
+                                                 std::vector<std::string>{"read_dtf_3", Path("in.png")}}) {
+      const EngineRun run = RunEngine(args, &env, 30);
+      ExpectFailure(run, Path("in.png"), Path("out.png"));
+      EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+    }
   }
 }
 

@@ -1,0 +1,32 @@
+// The parts of the picture library that bring large dependency trees are loaded when a verb
+// first needs them: the codecs (about 120 libraries, GDAL and DICOM among them) on the first
+// picture read or written, the window module (a GUI toolkit with OpenGL) only for the
+// display verbs. A run with no verb, or a session waiting for its first request, loads
+// only the library's core.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <string>
+#include <vector>
+
+namespace murk {
+
+// cv::imread, cv::imwrite with the encoder's defaults, cv::haveImageWriter. A codec module
+// that cannot be loaded throws EngineError.
+cv::Mat DecodePictureFile(const std::string& path, int flags);
+bool EncodePictureFile(const std::string& path, const cv::Mat& picture);
+bool CanEncodePictureFile(const std::string& path);
+
+struct ShownPicture {
+  std::string title;
+  cv::Mat picture;
+};
+
+// Shows each picture in a window of its own until a key is pressed in one of them. On
+// systems where the window toolkit ends the process when the display cannot be opened,
+// the windows live in a child process, so that failure becomes EngineError (path names
+// the picture concerned) instead of an abort.
+void ShowUntilKey(const std::vector<ShownPicture>& windows, const std::string& path);
+
+}  // namespace murk
