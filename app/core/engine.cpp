@@ -1,17 +1,88 @@
 #include "engine.h"
 
 #include "data_folder.h"
+#include "engine_session.h"
+#include "picture_info.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QVariant>
+#include <algorithm>
 
 namespace lumivex {
 
 namespace {
+
 EngineWaiter& Waiter()
 {
     static EngineWaiter waiter;
     return waiter;
 }
+
+int& LimitForTests()
+{
+    static int ms = 0;
+    return ms;
+}
+
+constexpr qint64 kBaseLimitMs = 30'000;
+constexpr qint64 kLimitPerMegapixelMs = 5'000;
+constexpr qint64 kViewingMs = 600'000;
+constexpr int kSessionStartMs = 30'000;
+
+// This process's session: one engine at a time, started on first use.
+struct SessionSlot {
+    QString enginePath;
+    std::unique_ptr<EngineSession> session;
+    bool unavailable = false;  // this engine cannot serve a session: a process per run
+    bool busy = false;         // a request is under way (a run started while waiting goes alone)
+};
+
+SessionSlot& Slot()
+{
+    static SessionSlot slot;
+    return slot;
+}
+
+void EndSessionAtShutdown()
+{
+    Slot().session.reset();
+}
+
+// The session for enginePath, started (or started again after it died) when needed; null
+// when the engine cannot serve one.
+EngineSession* SessionFor(const QString& enginePath)
+{
+    SessionSlot& slot = Slot();
+    if (slot.enginePath != enginePath) {
+        slot.session.reset();
+        slot.enginePath = enginePath;
+        slot.unavailable = false;
+    }
+    if (slot.unavailable)
+        return nullptr;
+    if (slot.session && slot.session->running())
+        return slot.session.get();
+    static bool cleanupRegistered = false;
+    if (!cleanupRegistered && QCoreApplication::instance()) {
+        // The process ends with the application object, before the temp folder goes.
+        qAddPostRoutine(EndSessionAtShutdown);
+        cleanupRegistered = true;
+    }
+    slot.session = std::make_unique<EngineSession>(enginePath);
+    if (!slot.session->start(std::min(kSessionStartMs, EngineTimeLimitMs({})))) {
+        slot.session.reset();
+        slot.unavailable = true;
+        return nullptr;
+    }
+    return slot.session.get();
+}
+
+qint64 Megapixels(const QSize& size)
+{
+    return (qint64(std::max(0, size.width())) * std::max(0, size.height()) + 999'999) / 1'000'000;
+}
+
 }  // namespace
 
 QString EngineRun::reason() const
@@ -20,6 +91,8 @@ QString EngineRun::reason() const
         return QString();
     if (!started)
         return QCoreApplication::translate("lumivex", "引擎无法启动");
+    if (timedOut)
+        return QCoreApplication::translate("lumivex", "引擎运行超过 %1 秒，已被结束").arg(limitMs / 1000);
     if (!errorText.isEmpty())
         return errorText;
     if (crashed)
@@ -32,6 +105,66 @@ void SetEngineWaiter(EngineWaiter waiter)
     Waiter() = std::move(waiter);
 }
 
+bool IsDisplayVerb(const QString& verb)
+{
+    return verb == QLatin1String("read_mig") || verb == QLatin1String("read_dtf") ||
+           verb == QLatin1String("read_dtf_3");
+}
+
+int EngineTimeLimitMs(const QStringList& arguments)
+{
+    if (LimitForTests() > 0)
+        return LimitForTests();
+    qint64 megapixels = arguments.size() >= 2 ? Megapixels(PictureSize(arguments.at(1))) : 0;
+    if (arguments.size() == 5 && arguments.at(0) == QLatin1String("resize"))
+        megapixels = std::max(megapixels, Megapixels(QSize(std::max(0, arguments.at(4).toInt()),
+                                                           std::max(0, arguments.at(3).toInt()))));
+    qint64 limit = kBaseLimitMs + kLimitPerMegapixelMs * megapixels;
+    if (!arguments.isEmpty() && IsDisplayVerb(arguments.at(0)))
+        limit += kViewingMs;
+    return int(std::min<qint64>(limit, INT_MAX / 2));
+}
+
+void SetEngineTimeLimitForTests(int ms)
+{
+    LimitForTests() = std::max(0, ms);
+}
+
+void EndEngineSession()
+{
+    Slot().session.reset();
+}
+
+qint64 EngineSessionProcessId()
+{
+    const SessionSlot& slot = Slot();
+    return slot.session && slot.session->running() ? slot.session->processId() : 0;
+}
+
+namespace detail {
+
+bool WaitForEngine(QProcess& process, const std::function<bool()>& done, qint64 deadlineMs)
+{
+    QDeadlineTimer deadline;
+    deadline.setDeadline(deadlineMs);
+    auto remaining = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX / 2)); };
+    if (done())
+        return true;
+    if (Waiter() && process.state() != QProcess::NotRunning)
+        Waiter()(process, done, remaining());
+    // A session's answer arrives on its output; a process of its own is done when it ends.
+    const bool answers = process.property("lumivex-session").toBool();
+    while (!done() && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        if (answers)
+            process.waitForReadyRead(std::min(remaining(), 1000));
+        else
+            process.waitForFinished(std::min(remaining(), 1000));
+    }
+    return done();
+}
+
+}  // namespace detail
+
 EngineRun RunEngine(const QStringList& arguments)
 {
     const DataFolder* folder = CurrentDataFolder();
@@ -40,6 +173,16 @@ EngineRun RunEngine(const QStringList& arguments)
 
 EngineRun RunEngineAt(const QString& enginePath, const QStringList& arguments)
 {
+    SessionSlot& slot = Slot();
+    const bool alone = enginePath.isEmpty() || slot.busy || (!arguments.isEmpty() && IsDisplayVerb(arguments.at(0)));
+    if (!alone) {
+        if (EngineSession* session = SessionFor(enginePath)) {
+            slot.busy = true;
+            const EngineRun run = session->request(arguments, EngineTimeLimitMs(arguments));
+            slot.busy = false;
+            return run;
+        }
+    }
     return StartedEngine(enginePath, arguments).finish();
 }
 
@@ -54,6 +197,7 @@ StartedEngine::StartedEngine(const QString& enginePath, const QStringList& argum
         done_ = true;
         return;
     }
+    run_.limitMs = EngineTimeLimitMs(arguments);
     process_ = std::make_unique<QProcess>();
     process_->setProgram(enginePath);
     process_->setArguments(arguments);
@@ -71,6 +215,7 @@ StartedEngine::StartedEngine(const QString& enginePath, const QStringList& argum
         done_ = true;
         return;
     }
+    startedAt_ = QDeadlineTimer::current().deadline();
     run_.started = true;
 }
 
@@ -84,13 +229,20 @@ EngineRun StartedEngine::finish()
     if (done_)
         return run_;
     done_ = true;
-    if (Waiter())
-        Waiter()(*process_);
-    if (process_->state() != QProcess::NotRunning)
-        process_->waitForFinished(-1);
-    run_.crashed = process_->exitStatus() == QProcess::CrashExit;
-    run_.exitCode = process_->exitCode();
-    run_.errorText = QString::fromUtf8(process_->readAllStandardError()).trimmed();
+    QProcess& process = *process_;
+    const bool ended = detail::WaitForEngine(
+        process, [&process] { return process.state() == QProcess::NotRunning; }, startedAt_ + run_.limitMs);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(-1);
+        run_.crashed = true;
+        run_.timedOut = true;
+        process_.reset();
+        return run_;
+    }
+    run_.crashed = process.exitStatus() == QProcess::CrashExit;
+    run_.exitCode = process.exitCode();
+    run_.errorText = QString::fromUtf8(process.readAllStandardError()).trimmed();
     process_.reset();
     return run_;
 }

@@ -1,6 +1,13 @@
 #pragma once
-// Runs the engine: one process per step, with an argument list (never a shell or a
-// command string, so no path can change what runs), waiting until it ends.
+// Runs the engine with an argument list (never a shell or a command string, so no path can
+// change what runs), waiting until its answer is there, within a time limit.
+//
+// The engine serves the runs of one process through one session (engine_session.h),
+// started on first use: the process start is paid once, and consecutive verbs on one
+// picture decode it once. A session that has died is started again for the next run; an
+// engine that cannot serve a session (an older engine file in the data folder) gets a
+// process per run. The display verbs always run as processes of their own. Callers see
+// the same outcome whichever way the run went.
 
 #include <QProcess>
 #include <QString>
@@ -13,7 +20,9 @@ namespace lumivex {
 struct EngineRun {
     bool started = false;   // false: the engine file is missing or cannot be executed
     bool crashed = false;   // the process died from a signal or was killed
+    bool timedOut = false;  // ended by its time limit (crashed is set too)
     int exitCode = -1;      // valid when started && !crashed
+    int limitMs = 0;        // the time limit the run had
     QString errorText;      // what the engine wrote on stderr, trimmed
 
     bool succeeded() const { return started && !crashed && exitCode == 0; }
@@ -21,15 +30,32 @@ struct EngineRun {
     QString reason() const;
 };
 
-// Starts the engine of the current data folder with these arguments (verb first) and
-// blocks until it has ended, with no time limit.
+// Runs the engine of the current data folder with these arguments (verb first) and
+// blocks until it has answered or its time limit has passed.
 EngineRun RunEngine(const QStringList& arguments);
 // The same with an explicit engine executable.
 EngineRun RunEngineAt(const QString& enginePath, const QStringList& arguments);
 
-// An engine run started now and finished later, so that it can go on beside other work
-// (another engine run, or the application's own decoding). Destroying a run that was
-// neither finished nor cancelled waits for it to end.
+// The time limit of an engine run, in milliseconds: 30 s plus 5 s per million pixels of
+// the largest picture it works on (the first path after the verb; for resize also the size
+// asked for), sized from the file's header. A display verb gets 10 minutes more, the time
+// its windows stay open. Generous on a busy machine: the slowest verb takes well under a
+// second per million pixels.
+int EngineTimeLimitMs(const QStringList& arguments);
+// For tests: every run's limit becomes ms (0 restores the rule above).
+void SetEngineTimeLimitForTests(int ms);
+
+// True for the verbs that show windows (read_mig, read_dtf, read_dtf_3).
+bool IsDisplayVerb(const QString& verb);
+
+// Ends this process's engine session (it is started again on the next run).
+void EndEngineSession();
+// The session's process id; 0 when no session is running.
+qint64 EngineSessionProcessId();
+
+// An engine run started now and finished later, so that it can go on beside other work;
+// always a process of its own. Destroying a run that was neither finished nor cancelled
+// waits for it to end.
 class StartedEngine {
 public:
     explicit StartedEngine(const QStringList& arguments);  // the current data folder's engine
@@ -38,8 +64,8 @@ public:
     StartedEngine(const StartedEngine&) = delete;
     StartedEngine& operator=(const StartedEngine&) = delete;
 
-    // Waits (through the engine waiter) until the run has ended and returns its outcome;
-    // later calls return the same outcome.
+    // Waits (through the engine waiter) until the run has ended or its time limit has
+    // passed and returns its outcome; later calls return the same outcome.
     EngineRun finish();
     // Stops the run when its result is no longer wanted; an output the engine had not
     // renamed into place yet is never written.
@@ -49,11 +75,19 @@ private:
     std::unique_ptr<QProcess> process_;
     EngineRun run_;
     bool done_ = false;
+    qint64 startedAt_ = 0;
 };
 
-// How RunEngine waits for the started process. The default blocks in waitForFinished;
-// the windows install a waiter that keeps repainting while user input stays blocked.
-using EngineWaiter = std::function<void(QProcess&)>;
+// How engine runs wait. The waiter returns once done() is true, the process has ended, or
+// timeoutMs have passed. The default blocks; the windows install a waiter that keeps
+// repainting while user input stays blocked.
+using EngineWaiter = std::function<void(QProcess& process, const std::function<bool()>& done, int timeoutMs)>;
 void SetEngineWaiter(EngineWaiter waiter);
+
+namespace detail {
+// Waits for done() through the installed waiter, then blockingly, until the deadline;
+// true when done() became true.
+bool WaitForEngine(QProcess& process, const std::function<bool()>& done, qint64 deadlineMs);
+}  // namespace detail
 
 }  // namespace lumivex

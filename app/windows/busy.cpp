@@ -25,7 +25,9 @@ BusyFeedback::~BusyFeedback()
 void BusyFeedback::install()
 {
     installed_ = true;
-    SetEngineWaiter([this](QProcess& process) { waitForEngine(process); });
+    SetEngineWaiter([this](QProcess& process, const std::function<bool()>& done, int timeoutMs) {
+        waitForEngine(process, done, timeoutMs);
+    });
 }
 
 void BusyFeedback::begin()
@@ -49,8 +51,9 @@ void BusyFeedback::end()
     }
 }
 
-void BusyFeedback::waitForEngine(QProcess& process)
+void BusyFeedback::waitForEngine(QProcess& process, const std::function<bool()>& doneIf, int timeoutMs)
 {
+    const auto done = [&] { return doneIf ? doneIf() : process.state() == QProcess::NotRunning; };
     QElapsedTimer run;
     run.start();
     const bool ownCursor = depth_ == 0;
@@ -59,6 +62,14 @@ void BusyFeedback::waitForEngine(QProcess& process)
     QEventLoop loop;
     connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
     // The indicator shows once the operation's engine runs (or this run alone) have
     // taken half a second.
     const qint64 before = ownCursor ? 0 : operationEngineMs_;
@@ -69,7 +80,7 @@ void BusyFeedback::waitForEngine(QProcess& process)
             indicator_->start();
     });
     show.start(int(qMax<qint64>(0, kIndicatorDelayMs - before)));
-    if (process.state() != QProcess::NotRunning)
+    if (process.state() != QProcess::NotRunning && !done())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     show.stop();
     engineMs_ += run.elapsed();

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class QProcess;
 
@@ -30,8 +31,9 @@ public:
     void begin();
     void end();
 
-    // Waits for a started engine process with the event loop running but user input held.
-    void waitForEngine(QProcess& process);
+    // Waits for an engine run (until done(), the process's end or timeoutMs) with the
+    // event loop running but user input held; without done, until the process ends.
+    void waitForEngine(QProcess& process, const std::function<bool()>& done = {}, int timeoutMs = 24 * 3600 * 1000);
 
     // Total milliseconds spent waiting for engine runs so far.
     qint64 engineMs() const { return engineMs_; }

@@ -8,19 +8,16 @@ namespace lumivex {
 
 Expected<Detection> SearchHidden(const QString& picture, Notifier& notifier)
 {
-    // The file search's first engine run goes on beside the text search; its dump is
-    // read only when no text is found, so what is found and reported stays in order.
-    std::unique_ptr<StartedEngine> fileSearch = StartFileSearch(picture);
+    // The text first, then the file: one after another through the engine's session, which
+    // decodes the picture once for all three runs.
     const Expected<QString> text = ReadHiddenText(picture);
     if (text.ok() && !text->isEmpty()) {
-        if (fileSearch)
-            fileSearch->cancel();
         Detection found;
         found.kind = Detection::Kind::Text;
         found.text = *text;
         return found;
     }
-    const Expected<FilePackage> file = SearchFilePackage(picture, notifier, std::move(fileSearch));
+    const Expected<FilePackage> file = SearchFilePackage(picture, notifier);
     if (!file)
         return text.ok() ? file.failure() : text.failure();
     Detection found;

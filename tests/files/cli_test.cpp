@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <thread>
+
 using namespace lumivex;
 using namespace lumivex::testing;
 
@@ -117,6 +119,28 @@ TEST_F(Cli, RefusalsAndFailures)
     EXPECT_EQ(run({"write-file", picture}).status, 1);
     EXPECT_EQ(run({"write-file", picture, in("big.bin"), "--depth", "x"}).status, 1);
     EXPECT_EQ(QDir(dir.path()).entryList({"*_LX*"}).size(), 1);
+}
+
+// Two programs at once, from one run folder: each has its own engine session and scratch
+// folder, and each finds what its own picture hides, again and again.
+TEST_F(Cli, TwoProgramsAtOnceKeepTheirWorkApart)
+{
+    const QString other = SavePicture(PhotoLike(120, 90, 2), in("other.png"));
+    ASSERT_TRUE(WriteAll(in("one.txt"), "first secret"));
+    ASSERT_TRUE(WriteAll(in("two.txt"), "second, longer secret"));
+    ASSERT_EQ(run({"write-file", picture, in("one.txt")}).status, 0);
+    ASSERT_EQ(run({"write-file", other, in("two.txt"), "--depth", "3"}).status, 0);
+    for (int round = 0; round < 3; ++round) {
+        Result a, b;
+        std::thread first([&] { a = run({"detect", in("pic_LXfile1.png")}); });
+        std::thread second([&] { b = run({"detect", in("other_LXfile1.png")}); });
+        first.join();
+        second.join();
+        EXPECT_EQ(a.out, "file: one.txt (12 bytes)\n") << a.err.toStdString();
+        EXPECT_EQ(b.out, "file: two.txt (21 bytes)\n") << b.err.toStdString();
+    }
+    // Each program took its scratch folder away with it.
+    EXPECT_TRUE(QDir(dir.filePath("run/Lumivex_Data")).entryList({"temp*"}, QDir::Dirs).isEmpty());
 }
 
 }  // namespace

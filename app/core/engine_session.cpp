@@ -1,0 +1,171 @@
+#include "engine_session.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QVariant>
+
+namespace lumivex {
+
+namespace {
+
+// Where the answer's header "<status> <length>\n" ends and what it says; false while it
+// is incomplete or when it is not such a header (*bad then).
+bool ParseAnswerHeader(const QByteArray& bytes, int* status, qint64* length, qsizetype* bodyStart, bool* bad)
+{
+    *bad = false;
+    const qsizetype end = bytes.indexOf('\n');
+    if (end < 0) {
+        *bad = bytes.size() > 64;
+        return false;
+    }
+    const QList<QByteArray> parts = bytes.left(end).split(' ');
+    bool okStatus = false, okLength = false;
+    if (parts.size() == 2) {
+        *status = parts.at(0).toInt(&okStatus);
+        *length = parts.at(1).toLongLong(&okLength);
+    }
+    if (!okStatus || !okLength || *length < 0) {
+        *bad = true;
+        return false;
+    }
+    *bodyStart = end + 1;
+    return true;
+}
+
+}  // namespace
+
+EngineSession::EngineSession(QString enginePath) : enginePath_(std::move(enginePath)) {}
+
+EngineSession::~EngineSession()
+{
+    end();
+}
+
+QByteArray EngineSession::EncodeRequest(const QStringList& arguments)
+{
+    QByteArray header = QByteArray::number(arguments.size());
+    QByteArray words;
+    for (const QString& word : arguments) {
+        // The bytes a command line would carry for this word.
+        const QByteArray bytes = QFile::encodeName(word);
+        header += ' ' + QByteArray::number(bytes.size());
+        words += bytes;
+    }
+    return header + '\n' + words;
+}
+
+bool EngineSession::start(int timeoutMs)
+{
+    end();
+    if (enginePath_.isEmpty())
+        return false;
+    process_ = std::make_unique<QProcess>();
+    process_->setProgram(enginePath_);
+    process_->setArguments({QStringLiteral("--session")});
+    process_->setProperty("lumivex-session", true);
+    // Each answer carries its run's stderr line; anything else the process prints is noise.
+    process_->setStandardErrorFile(QProcess::nullDevice());
+#ifdef Q_OS_WIN
+    process_->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->flags |= 0x08000000;  // CREATE_NO_WINDOW: no console window for the engine
+    });
+#endif
+    process_->start();
+    if (!process_->waitForStarted(timeoutMs)) {
+        end();
+        return false;
+    }
+    // An engine without sessions prints its usage and ends instead of answering.
+    const EngineRun hello = request({}, timeoutMs);
+    if (!hello.succeeded()) {
+        end();
+        return false;
+    }
+    return true;
+}
+
+bool EngineSession::running() const
+{
+    return process_ && process_->state() == QProcess::Running;
+}
+
+qint64 EngineSession::processId() const
+{
+    return process_ ? process_->processId() : 0;
+}
+
+bool EngineSession::answerReady() const
+{
+    const QByteArray bytes = process_->peek(process_->bytesAvailable());
+    int status = 0;
+    qint64 length = 0;
+    qsizetype body = 0;
+    bool bad = false;
+    if (!ParseAnswerHeader(bytes, &status, &length, &body, &bad))
+        return bad;  // a garbled answer is "ready" to be refused
+    return bytes.size() - body >= length;
+}
+
+bool EngineSession::takeAnswer(int* status, QByteArray* message)
+{
+    const QByteArray bytes = process_->peek(process_->bytesAvailable());
+    qint64 length = 0;
+    qsizetype body = 0;
+    bool bad = false;
+    if (!ParseAnswerHeader(bytes, status, &length, &body, &bad) || bytes.size() - body < length)
+        return false;
+    *message = bytes.mid(body, length);
+    process_->read(body + length);
+    return true;
+}
+
+EngineRun EngineSession::request(const QStringList& arguments, int timeoutMs)
+{
+    EngineRun run;
+    run.limitMs = timeoutMs;
+    if (!running())
+        return run;
+    run.started = true;
+    const QDeadlineTimer deadline(timeoutMs);
+    const QByteArray bytes = EncodeRequest(arguments);
+    if (process_->write(bytes) != bytes.size()) {
+        process_->kill();
+        end();
+        run.crashed = true;
+        return run;
+    }
+    const bool answered = detail::WaitForEngine(
+        *process_, [this] { return answerReady(); }, deadline.deadline());
+    int status = -1;
+    QByteArray message;
+    if (answered && takeAnswer(&status, &message)) {
+        run.exitCode = status;
+        run.errorText = QString::fromUtf8(message).trimmed();
+        return run;
+    }
+    // No answer in time, a garbled one, or the process died: this request fails and the
+    // session goes, taking any half-written output with it (the engine writes under a
+    // temporary name).
+    run.crashed = true;
+    run.timedOut = running() && deadline.hasExpired();
+    process_->kill();
+    end();
+    return run;
+}
+
+void EngineSession::end()
+{
+    if (!process_)
+        return;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->closeWriteChannel();
+        // A session at rest ends at the end of its input; one still working is killed.
+        if (!process_->waitForFinished(200)) {
+            process_->kill();
+            process_->waitForFinished(-1);
+        }
+    }
+    process_.reset();
+}
+
+}  // namespace lumivex
