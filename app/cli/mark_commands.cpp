@@ -4,6 +4,7 @@
 
 #include "batch/templates.h"
 #include "core/notifier.h"
+#include "core/output.h"
 #include "core/paths.h"
 #include "workflows/views.h"
 #include "workflows/watermark.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace lumivex::cli {
 
@@ -90,19 +90,8 @@ int Watermark(const QStringList& arguments)
 bool CopyNoReplace(const QString& from, const QString& to)
 {
     QFile input(from);
-    if (!input.open(QIODevice::ReadOnly))
-        return false;
-    QTemporaryFile staged(EnsureBackslash(DirOf(to)) + QStringLiteral(".lumivex-XXXXXX.tmp"));
-    if (!staged.open())
-        return false;
-    const QByteArray bytes = input.readAll();
-    if (staged.write(bytes) != bytes.size() || !staged.flush())
-        return false;
-    staged.close();
-    if (!staged.rename(to))
-        return false;
-    staged.setAutoRemove(false);
-    return true;
+    return input.open(QIODevice::ReadOnly) &&
+           WriteNewFile(input, to, OrdinaryFilePermissions()).outcome == NewFile::Outcome::Written;
 }
 
 int Views(const QStringList& args)

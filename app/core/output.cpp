@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <algorithm>
 
 namespace lumivex {
 
@@ -44,47 +45,82 @@ QString FreeOutputPath(const QString& source, const QString& suffix)
     return QString();
 }
 
+NewFile WriteNewFile(QIODevice& content, const QString& folder, const std::function<QString(int)>& nameAt, int count,
+                     QFileDevice::Permissions permissions)
+{
+    NewFile result;
+    // A failure before any name was tried names the first free one.
+    const auto failed = [&] {
+        result.path = nameAt(1);
+        for (int n = 1; n <= count && QFileInfo::exists(result.path); ++n)
+            result.path = nameAt(std::min(n + 1, count));
+        return result;
+    };
+    QTemporaryFile staged((folder.isEmpty() ? QString() : EnsureBackslash(folder)) + QStringLiteral(".lumivex-XXXXXX.tmp"));
+    if (!staged.open())
+        return failed();
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 got = content.read(buffer, sizeof buffer);
+        if (got < 0 || (got > 0 && staged.write(buffer, got) != got))
+            return failed();
+        if (got == 0)
+            break;
+    }
+    if (!staged.flush())
+        return failed();
+    staged.close();
+    // A staged file is private to its owner (0600).
+    staged.setPermissions(permissions);
+    // Qt renames without replacing (renameat2 RENAME_NOREPLACE on Linux, MoveFileEx
+    // without REPLACE_EXISTING on Windows).
+    for (int n = 1; n <= count; ++n) {
+        result.path = nameAt(n);
+        if (QFileInfo::exists(result.path))
+            continue;
+        if (staged.rename(result.path)) {
+            staged.setAutoRemove(false);
+            result.outcome = NewFile::Outcome::Written;
+            return result;
+        }
+        if (!QFileInfo::exists(result.path))
+            return result;
+    }
+    result.outcome = NewFile::Outcome::NamesTaken;
+    return result;
+}
+
+NewFile WriteNewFile(QIODevice& content, const QString& path, QFileDevice::Permissions permissions)
+{
+    if (QFileInfo::exists(path))
+        return {NewFile::Outcome::NamesTaken, path};
+    return WriteNewFile(content, DirOf(path), [&path](int) { return path; }, 1, permissions);
+}
+
+QFileDevice::Permissions OrdinaryFilePermissions()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+}
+
 Expected<QString> CopyToFreeOutput(const QString& from, const QString& source, const QString& suffix)
 {
     const QString base = Base(source, suffix);
     QFile input(from);
     if (!input.open(QIODevice::ReadOnly))
         return Failure{FailKind::WriteFailed, WriteFailedText(FreeOutputPath(source, suffix))};
-
-    // The copy is complete before it gets a visible name.
-    const QString dir = DirOf(base);
-    QTemporaryFile staged((dir.isEmpty() ? QString() : dir) + QStringLiteral(".lumivex-XXXXXX.tmp"));
-    if (!staged.open())
-        return Failure{FailKind::WriteFailed, WriteFailedText(FreeOutputPath(source, suffix))};
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 got = input.read(buffer, sizeof buffer);
-        if (got < 0 || (got > 0 && staged.write(buffer, got) != got))
-            return Failure{FailKind::WriteFailed, WriteFailedText(FreeOutputPath(source, suffix))};
-        if (got == 0)
-            break;
+    // The output gets the source's permissions, as a plain copy would.
+    const NewFile out = WriteNewFile(input, DirOf(base), [&base](int n) { return Numbered(base, n); }, kMaxNumber,
+                                     input.permissions());
+    switch (out.outcome) {
+    case NewFile::Outcome::Written:
+        return out.path;
+    case NewFile::Outcome::NamesTaken:
+        return Failure{FailKind::NamesExhausted,
+                       QCoreApplication::translate("lumivex", "输出文件名已用尽：") + Numbered(base, kMaxNumber)};
+    case NewFile::Outcome::Failed:
+        break;
     }
-    if (!staged.flush())
-        return Failure{FailKind::WriteFailed, WriteFailedText(FreeOutputPath(source, suffix))};
-    staged.close();
-    // The staged file is private (0600); the output gets the source's permissions, as a
-    // plain copy would.
-    staged.setPermissions(input.permissions());
-    // Qt renames without replacing (renameat2 RENAME_NOREPLACE on Linux, MoveFileEx
-    // without REPLACE_EXISTING on Windows), so a name taken meanwhile is skipped.
-    for (int n = 1; n <= kMaxNumber; ++n) {
-        const QString candidate = Numbered(base, n);
-        if (QFileInfo::exists(candidate))
-            continue;
-        if (staged.rename(candidate)) {
-            staged.setAutoRemove(false);
-            return candidate;
-        }
-        if (!QFileInfo::exists(candidate))
-            return Failure{FailKind::WriteFailed, WriteFailedText(candidate)};
-    }
-    return Failure{FailKind::NamesExhausted,
-                   QCoreApplication::translate("lumivex", "输出文件名已用尽：") + Numbered(base, kMaxNumber)};
+    return Failure{FailKind::WriteFailed, WriteFailedText(out.path)};
 }
 
 Status WriteFileReplacing(const QString& path, const QByteArray& bytes)

@@ -9,12 +9,30 @@
 #include "result.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 namespace lumivex {
 
 // The first free output name for source and suffix; "" when all 99999 are taken.
 QString FreeOutputPath(const QString& source, const QString& suffix);
+
+// A new file that never replaces one: content is written in full under a temporary name in
+// folder, then renamed (without replacing, so a name taken meanwhile is skipped) to the
+// first of nameAt(1) .. nameAt(count) that no file has. permissions: those of the new file.
+struct NewFile {
+    enum class Outcome { Written, NamesTaken, Failed } outcome = Outcome::Failed;
+    QString path;  // the name written; for NamesTaken the last name; for Failed the name tried
+};
+NewFile WriteNewFile(QIODevice& content, const QString& folder, const std::function<QString(int)>& nameAt, int count,
+                     QFileDevice::Permissions permissions);
+// The same for one name; NamesTaken when a file of that name exists.
+NewFile WriteNewFile(QIODevice& content, const QString& path, QFileDevice::Permissions permissions);
+// Permissions of an ordinary new file (read-write for the owner, readable by all).
+QFileDevice::Permissions OrdinaryFilePermissions();
 
 // Copies the file from to the first free output name; returns the name written.
 Expected<QString> CopyToFreeOutput(const QString& from, const QString& source, const QString& suffix);

@@ -2,13 +2,14 @@
 
 #include "core/data_folder.h"
 #include "core/engine.h"
+#include "core/output.h"
 #include "core/paths.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace lumivex {
 
@@ -67,26 +68,23 @@ QString FoundPath(const FilePackage& package, const QString& folder)
     return NativePath(EnsureBackslash(folder) + SafeFoundName(package.name));
 }
 
-// Writes package into folder under SafeFoundName through a staged file that is renamed
-// into place only where no file of that name exists.
+// Writes package into folder under SafeFoundName, never replacing a file.
 Expected<QString> WriteNew(const FilePackage& package, const QString& folder)
 {
     const QString path = FoundPath(package, folder);
-    const Failure exists{FailKind::Refused, Tr("文件已存在，未替换：") + path};
-    const Failure failed{FailKind::WriteFailed, Tr("写出文件失败：") + path};
-    if (QFileInfo::exists(path))
-        return exists;
-    QTemporaryFile staged(NativePath(EnsureBackslash(folder) + QStringLiteral(".lumivex-XXXXXX.tmp")));
-    if (!staged.open() || staged.write(package.content) != package.content.size() || !staged.flush())
-        return failed;
-    staged.close();
-    // A staged file is private to its owner; the found file is an ordinary one.
-    staged.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                          QFileDevice::ReadOther);
-    if (!staged.rename(path))
-        return QFileInfo::exists(path) ? exists : failed;
-    staged.setAutoRemove(false);
-    return path;
+    QBuffer content;
+    content.setData(package.content);
+    content.open(QIODevice::ReadOnly);
+    const NewFile out = WriteNewFile(content, path, OrdinaryFilePermissions());
+    switch (out.outcome) {
+    case NewFile::Outcome::Written:
+        return path;
+    case NewFile::Outcome::NamesTaken:
+        return Failure{FailKind::Refused, Tr("文件已存在，未替换：") + path};
+    case NewFile::Outcome::Failed:
+        break;
+    }
+    return Failure{FailKind::WriteFailed, Tr("写出文件失败：") + path};
 }
 
 // The package readers in search order: the automatic depth first, then depth 1.
@@ -113,10 +111,15 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
     QString engineReason;
     FilePackage last;
     for (const char* verb : kReaders) {
-        if (!started)
-            started = StartReader(verb, picture, dump);
-        const EngineRun run = started->finish();
-        started.reset();
+        EngineRun run;
+        if (started) {
+            run = started->finish();
+            started.reset();
+        } else {
+            // A dump left by an earlier search must never be read as this picture's.
+            QFile::remove(dump);
+            run = RunEngine({QString::fromLatin1(verb), picture, dump});
+        }
         if (run.started && !run.succeeded()) {
             // The engine refused the picture (unreadable, not a picture): it left no dump.
             QFile::remove(dump);
