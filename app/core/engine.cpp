@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 #include <algorithm>
 
@@ -143,6 +145,24 @@ qint64 EngineSessionProcessId()
 
 namespace detail {
 
+void RemoveStagedOutputs(const QStringList& arguments, qint64 processId)
+{
+    if (processId <= 0)
+        return;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& path = arguments.at(i);
+        const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+        const QString name = path.mid(cut);
+        if (name.isEmpty())
+            continue;
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString staged = path.left(cut) + QLatin1Char('.') + name + QStringLiteral(".tmp-") +
+                               QString::number(processId) + (dot < 0 ? QString() : name.mid(dot));
+        if (QFileInfo(staged).isFile())
+            QFile::remove(staged);
+    }
+}
+
 bool WaitForEngine(QProcess& process, const std::function<bool()>& done, qint64 deadlineMs)
 {
     QDeadlineTimer deadline;
@@ -216,6 +236,7 @@ StartedEngine::StartedEngine(const QString& enginePath, const QStringList& argum
         return;
     }
     startedAt_ = QDeadlineTimer::current().deadline();
+    pid_ = process_->processId();
     run_.started = true;
 }
 
@@ -233,14 +254,18 @@ EngineRun StartedEngine::finish()
     const bool ended = detail::WaitForEngine(
         process, [&process] { return process.state() == QProcess::NotRunning; }, startedAt_ + run_.limitMs);
     if (!ended) {
+        const qint64 pid = process.processId();
         process.kill();
         process.waitForFinished(-1);
+        detail::RemoveStagedOutputs(process.arguments(), pid);
         run_.crashed = true;
         run_.timedOut = true;
         process_.reset();
         return run_;
     }
     run_.crashed = process.exitStatus() == QProcess::CrashExit;
+    if (run_.crashed)
+        detail::RemoveStagedOutputs(process.arguments(), pid_);
     run_.exitCode = process.exitCode();
     run_.errorText = QString::fromUtf8(process.readAllStandardError()).trimmed();
     process_.reset();
@@ -252,8 +277,10 @@ void StartedEngine::cancel()
     if (done_)
         return;
     done_ = true;
+    const qint64 pid = process_->processId();
     process_->kill();
     process_->waitForFinished(-1);
+    detail::RemoveStagedOutputs(process_->arguments(), pid);
     run_.crashed = true;
     process_.reset();
 }

@@ -76,6 +76,7 @@ private:
     EngineRun run_;
     bool done_ = false;
     qint64 startedAt_ = 0;
+    qint64 pid_ = 0;
 };
 
 // How engine runs wait. The waiter returns once done() is true, the process has ended, or
@@ -85,6 +86,11 @@ using EngineWaiter = std::function<void(QProcess& process, const std::function<b
 void SetEngineWaiter(EngineWaiter waiter);
 
 namespace detail {
+// Removes what an engine process killed mid-run may have left of its outputs: the staged
+// file the engine writes before renaming it into place (beside each path argument,
+// "." + name + ".tmp-" + process id + the name's extension). Nothing else is touched.
+void RemoveStagedOutputs(const QStringList& arguments, qint64 processId);
+
 // Waits for done() through the installed waiter, then blockingly, until the deadline;
 // true when done() became true.
 bool WaitForEngine(QProcess& process, const std::function<bool()>& done, qint64 deadlineMs);

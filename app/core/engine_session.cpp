@@ -75,6 +75,7 @@ bool EngineSession::start(int timeoutMs)
         end();
         return false;
     }
+    pid_ = process_->processId();
     // An engine without sessions prints its usage and ends instead of answering.
     const EngineRun hello = request({}, timeoutMs);
     if (!hello.succeeded()) {
@@ -131,6 +132,7 @@ EngineRun EngineSession::request(const QStringList& arguments, int timeoutMs)
     if (process_->write(bytes) != bytes.size()) {
         process_->kill();
         end();
+        detail::RemoveStagedOutputs(arguments, pid_);
         run.crashed = true;
         return run;
     }
@@ -150,6 +152,7 @@ EngineRun EngineSession::request(const QStringList& arguments, int timeoutMs)
     run.timedOut = running() && deadline.hasExpired();
     process_->kill();
     end();
+    detail::RemoveStagedOutputs(arguments, pid_);
     return run;
 }
 

@@ -43,6 +43,7 @@ private:
 
     QString enginePath_;
     std::unique_ptr<QProcess> process_;
+    qint64 pid_ = 0;  // kept after the process has gone, to find what it left
 };
 
 }  // namespace lumivex

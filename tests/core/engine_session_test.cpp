@@ -48,6 +48,20 @@ TEST(EngineSession, RequestEncodingCarriesEveryPathWhole)
               QByteArray("3 6 12 0\nde_bina b\"\n\xE5\x9B\xBE.png"));
 }
 
+// What a killed engine may leave: its staged outputs, named after its process id, and only
+// those go.
+TEST(EngineSession, StagedOutputsOfAKilledEngineAreRemoved)
+{
+    Sandbox box;
+    for (const char* name : {".out.png.tmp-4321.png", ".dump.tmp-4321", ".out.png.tmp-999.png", "out.png"})
+        ASSERT_TRUE(WriteAll(box.path(QString::fromUtf8(name)), "x"));
+    detail::RemoveStagedOutputs({QStringLiteral("de_mig"), box.path("pic.png"), box.path("out.png"), QStringLiteral("0")},
+                                4321);
+    detail::RemoveStagedOutputs({QStringLiteral("de_bin"), box.path("pic.png"), box.path("dump")}, 4321);
+    EXPECT_EQ(QDir(box.dir()).entryList({"*out*", "*dump*"}, QDir::Files | QDir::Hidden),
+              QStringList({".out.png.tmp-999.png", "out.png"}));
+}
+
 TEST(EngineSession, KilledRequestFailsAloneAndTheNextRunWorks)
 {
     Sandbox box;
