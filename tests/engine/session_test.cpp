@@ -211,9 +211,14 @@ TEST_F(SessionTest, BadRequestsAreAnsweredAndTheSessionGoesOn) {
   EXPECT_EQ(missing.status, process.status);
   EXPECT_EQ(missing.message + "\n", process.err);
   EXPECT_EQ(session.Request({"read_mig", Path("pic.png"), "0"}).status, 2);
-  // Unknown verbs and wrong word counts run nothing, as on the command line.
-  EXPECT_EQ(session.Request({"EN_BIN", "x"}).status, 0);
-  EXPECT_EQ(session.Request({}).status, 0);
+  // Unknown verbs and wrong word counts are answered as on the command line.
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"EN_BIN", "x"},
+                                                std::vector<std::string>{"en_bin", "x"}, std::vector<std::string>{}}) {
+    const Answer answer = session.Request(words);
+    const EngineRun run = RunEngine(words);
+    EXPECT_EQ(answer.status, run.status) << (words.empty() ? "" : words[0]);
+    EXPECT_EQ(answer.message.empty() ? "" : answer.message + "\n", run.err);
+  }
   // Paths with blanks, quotes, line ends and non-ASCII letters arrive whole.
   const std::string odd = Path("a \"b\" 'c'\n图 d.png");
   Save(odd, PhotoLike(16, 16, 2));
