@@ -37,22 +37,23 @@ run encode "$OUT/encode.png" --picture "$SAMPLE"
 run about "$OUT/about.png"
 run encode "$OUT/write-result.png" --picture "$SAMPLE" --file "$NOTE"
 run encode "$OUT/found-file.png" --picture "$OUT/sample_LXfile1.png"
+# A file locked with a password: the found-file page says so before any password.
+printf 'screenshot password\n' >"$OUT/password.txt"
+LOCKED=$("$BUILD/bin/lumivex-cli" write-file "$SAMPLE" "$NOTE" --lock --password-file "$OUT/password.txt")
+run encode "$OUT/found-locked.png" --picture "$LOCKED"
 # The batch window during and after a run, over pictures with a text, a file and nothing,
 # and the text input window.
 BATCH="$OUT/batch-pictures"
 rm -rf "$BATCH" && mkdir -p "$BATCH"
 cp "$SAMPLE" "$BATCH/风景.png"
 cp "$OUT/sample_LXfile1.png" "$BATCH/带文件.png"
+cp "$LOCKED" "$BATCH/加密.png"
 convert -seed 3 -size 640x480 plasma:seagreen-khaki "$BATCH/plain.jpg"
 QT_QPA_PLATFORM=offscreen "$BUILD/bin/lumivex-cli" write-text "$BATCH/plain.jpg" \
   "批量处理：每一行显示图片里藏着的内容，这段文字只显示开头" >/dev/null 2>&1 && mv "$BATCH/plain_LXtext1.png" "$BATCH/带文本.png"
 convert -seed 5 -size 320x240 plasma:plum-lightyellow "$BATCH/small.bmp"
 run batch "$OUT/batch.png" --picture "$BATCH/风景.png" --picture "$BATCH/带文本.png" --picture "$BATCH/带文件.png" \
-  --picture "$BATCH/plain.jpg" --picture "$BATCH/small.bmp" --picture "$NOTE"
-# A file locked with a password: the found-file page says so before any password.
-printf 'screenshot password\n' >"$OUT/password.txt"
-LOCKED=$("$BUILD/bin/lumivex-cli" write-file "$SAMPLE" "$NOTE" --lock --password-file "$OUT/password.txt")
-run encode "$OUT/found-locked.png" --picture "$LOCKED"
+  --picture "$BATCH/加密.png" --picture "$BATCH/plain.jpg" --picture "$BATCH/small.bmp" --picture "$NOTE"
 run skins "$OUT/skins.png"
 QT_SCALE_FACTOR=2 run skins "$OUT/skins@2x.png"
 echo "screenshots in $OUT: start encode about write-result found-file found-locked batch-running batch batch-input skins skins@2x (.png)"

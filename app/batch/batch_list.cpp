@@ -87,6 +87,9 @@ QString DetectionText(const Detection& detection)
         return Tr("[文本]") + start;
     }
     case Detection::Kind::File:
+        // A locked file's name is known only with its password.
+        if (detection.locked())
+            return Tr("[加密文件]");
         return Tr("[文件]") + detection.file.name;
     case Detection::Kind::Nothing:
         break;

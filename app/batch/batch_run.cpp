@@ -108,6 +108,10 @@ RowStep WriteTextStep(const QString& tmpl)
 RowStep WriteFileStep(const FileWriteChoice& choice)
 {
     return [choice](int, const QString& picture) {
+        if (choice.password) {
+            const FileLock lock{*choice.password, choice.cost};
+            return Written(WriteFile(picture, choice.file, qBound(1, choice.depth, 8), true, &lock));
+        }
         return Written(WriteFile(picture, choice.file, qBound(1, choice.depth, 8), true));
     };
 }

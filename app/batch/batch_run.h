@@ -3,9 +3,13 @@
 // honoured between rows and one result per row. The batch window and lumivex-cli's batch
 // commands drive the same runs; the steps call the single-picture operations.
 
+#include "workflows/file_lock.h"
+#include "workflows/secret.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,9 +80,13 @@ RowStep WriteTextStep(const QString& tmpl);
 struct FileWriteChoice {
     QString file;   // the file to hide
     int depth = 1;  // write depth (1..8) the capacity is checked at; the write itself is always adaptive
+    // One password for the whole run, shared by its rows: each row's file is locked with
+    // it (a fresh salt per picture). None writes the file plainly.
+    std::shared_ptr<const Secret> password;
+    LockCost cost = DefaultLockCost();
 };
 // File write, always the adaptive writer; a picture too small fails the row with the
-// too-large text. shown is the output path.
+// too-large text (counting the lock's container when locked). shown is the output path.
 RowStep WriteFileStep(const FileWriteChoice& choice);
 
 // Watermark write over the rows of one run. Each row fits the run's watermark to its

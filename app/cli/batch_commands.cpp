@@ -4,6 +4,7 @@
 // terminal; every row is tried; status 0 when every row succeeded, 1 otherwise.
 
 #include "cli.h"
+#include "password_input.h"
 
 #include "batch/batch_run.h"
 #include "batch/script.h"
@@ -141,8 +142,26 @@ int Batch(const QStringList& words)
         }
         return RunOver(pictures, batch::WriteTextStep(choice));
     }
-    if (what == QLatin1String("write-file"))
-        return RunOver(pictures, batch::WriteFileStep(batch::FileWriteChoice{choice}));
+    if (what == QLatin1String("write-file")) {
+        // --lock: one password for every picture, asked once (twice on a terminal).
+        QStringList rows = pictures;
+        QString passwordFile;
+        bool bad = false;
+        const bool hasPasswordFile = TakeOption(rows, QStringLiteral("--password-file"), &passwordFile, &bad);
+        const bool lock = TakeFlag(rows, QStringLiteral("--lock"));
+        if (bad || rows.isEmpty() || (hasPasswordFile && !lock))
+            return UsageError(QStringLiteral("batch"));
+        batch::FileWriteChoice write{choice};
+        if (lock) {
+            Expected<Secret> password = ReadPassword(passwordFile, true);
+            if (!password) {
+                Err() << password.message() << Qt::endl;
+                return kRefused;
+            }
+            write.password = std::make_shared<const Secret>(std::move(password.value()));
+        }
+        return RunOver(rows, batch::WriteFileStep(write));
+    }
     if (what == QLatin1String("watermark"))
         return RunOver(pictures, batch::WatermarkStep(choice));
     if (what == QLatin1String("export-view")) {
@@ -159,7 +178,7 @@ int Batch(const QStringList& words)
 
 const Registration batchCommand{
     "batch",
-    "detect PICTURE... | write-text TEMPLATE PICTURE... | write-file FILE PICTURE... | watermark MARK PICTURE... | "
+    "detect PICTURE... | write-text TEMPLATE PICTURE... | write-file FILE PICTURE... [--lock [--password-file F]] | watermark MARK PICTURE... | "
     "export-view 0|1|2|3 PICTURE... | script FILE",
     "runs one operation over many pictures (or the engine lines of a script file) and prints one line per row: "
     "the row, a tab, then the detection text or the path written, or why it failed; status 0 when every row "

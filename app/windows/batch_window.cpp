@@ -69,6 +69,7 @@ BatchHost BatchHost::WithDialogs()
 {
     BatchHost host;
     host.askText = [](QWidget* parent) { return TextInputWindow::Ask(parent); };
+    host.chooseFileToHide = [](QWidget* parent) { return ChooseFileToHide(parent, QString()); };
     host.chooseFile = [](QWidget* parent) {
         return QDir::toNativeSeparators(QFileDialog::getOpenFileName(parent, QStringLiteral("选择一个文件")));
     };
@@ -390,11 +391,18 @@ void BatchWindow::runOperation(Operation op)
         break;
     }
     case Operation::WriteFile: {
-        const QString file = host_.chooseFile ? host_.chooseFile(this) : QString();
-        if (file.isEmpty())
+        FileToHide chosen;
+        if (host_.chooseFileToHide)
+            chosen = host_.chooseFileToHide(this);
+        else if (host_.chooseFile)
+            chosen.path = host_.chooseFile(this);
+        if (chosen.path.isEmpty())
             return;
         // The capacity is checked at the write depth in force (1 before any picture was loaded).
-        step = batch::WriteFileStep(batch::FileWriteChoice{file, qMax(1, model_.writeDepth())});
+        batch::FileWriteChoice choice{chosen.path, qMax(1, model_.writeDepth())};
+        if (chosen.password)
+            choice.password = std::make_shared<const Secret>(std::move(*chosen.password));
+        step = batch::WriteFileStep(choice);
         break;
     }
     case Operation::Watermark: {

@@ -13,6 +13,7 @@
 // application's other operations are refused (the model is busy), as they share the
 // scratch folder.
 
+#include "lock_dialogs.h"
 #include "model.h"
 
 #include "batch/batch_run.h"
@@ -40,6 +41,9 @@ struct BatchHost {
     std::function<bool(const QString& path)> openFile;     // the desktop's "open" action
     std::function<QString(QWidget* parent)> askText;       // the text input window; "" = cancelled
     std::function<QString(QWidget* parent)> chooseFile;    // "选择一个文件"; "" = cancelled
+    // The same with the tick box "用密码加密" and the password for the run; used over
+    // chooseFile when set.
+    std::function<FileToHide(QWidget* parent)> chooseFileToHide;
     std::function<QString(QWidget* parent)> choosePicture; // "选择一个图片"; "" = cancelled
 
     // The real dialogs; loadPicture and openFile are left for the caller.

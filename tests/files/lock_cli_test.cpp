@@ -99,6 +99,21 @@ TEST_F(LockCli, RefusalsWriteNothing)
     EXPECT_FALSE(QFileInfo::exists(in("pic_LXfile1.png")));
 }
 
+TEST_F(LockCli, BatchWriteTakesOnePasswordAndDetectShowsLocked)
+{
+    const QString second = SavePicture(PhotoLike(100, 100, 2), in("second.png"));
+    CliResult r = run({"batch", "write-file", in("笔记.txt"), picture, second, "--lock", "--password-file", in("pw")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(shows(r, kSecret));
+    r = run({"batch", "detect", in("pic_LXfile1.png"), in("second_LXfile1.png")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("\t[加密文件]\n")), 2) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("笔记"));
+    r = run({"detect", in("second_LXfile1.png"), "--extract-to", in("out"), "--password-file", in("pw")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(in("out/笔记.txt")), "hidden words, locked");
+}
+
 #ifdef __linux__
 // Runs the program on a fresh terminal, typing one line of lines each time a password
 // prompt appears; returns the exit status and everything the terminal showed.
