@@ -46,14 +46,17 @@ TEST_F(BatchCli, WriteTextThenDetectEveryRow)
     r = run({"batch", "write-text", "again", one});
     EXPECT_EQ(r.out, one + "\t" + in("one_LXtext2.png") + "\n");
 
-    r = run({"batch", "detect", in("two_LXtext1.png"), one, in("missing.png")});
+    // A missing path and a folder among the pictures: their rows fail, every row is tried.
+    QDir().mkpath(in("folder"));
+    r = run({"batch", "detect", in("two_LXtext1.png"), in("missing.png"), in("folder"), one});
     EXPECT_EQ(r.status, 1);
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
     EXPECT_EQ(lines[0], in("two_LXtext1.png") + "\t[文本]2-two");
-    EXPECT_EQ(lines[1], one + "\t[无]");
-    EXPECT_TRUE(lines[2].startsWith(in("missing.png") + "\tfailed: ")) << lines[2].toStdString();
-    EXPECT_TRUE(r.err.contains("1 个项目处理失败")) << r.err.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(in("missing.png") + "\tfailed: ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(in("folder") + "\tfailed: ")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], one + "\t[无]");
+    EXPECT_TRUE(r.err.contains("2 个项目处理失败")) << r.err.toStdString();
 }
 
 TEST_F(BatchCli, FileWatermarkAndExport)
