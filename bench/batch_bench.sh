@@ -7,12 +7,14 @@
 #     text picture   de_mig
 #     file picture   de_mig + de_bin_A
 #     plain picture  de_mig + de_bin_A + de_bin
+#   one lumivex-cli detect process per picture (the first 20), for what the batch adds,
 #   and the floor: one in-process read of the same picture (OpenCV, no process start).
 #   bench/batch_bench.sh [BUILD_DIR] [PICTURES]
-# PICTURES (default 20, a few minutes on a busy machine; the full benchmark is 200) are half with a text, a quarter with a
-# file and a quarter plain. Prints pictures per second, the ratio of the whole run to the
-# sum of its engine runs (goal <= 1.10), the time per picture against the floor, and the
-# share of bare engine starts in it.
+# PICTURES (default 20, a few minutes on a busy machine; the full benchmark is 200) are
+# half with a text, a quarter with a file and a quarter plain. Prints pictures per second,
+# the ratio of the whole run to the sum of its engine runs (goal <= 1.10), the time per
+# picture against one detect per picture and against the floor, and the share of bare
+# engine starts in it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,6 +75,13 @@ for i in "${!pictures[@]}"; do
 done
 direct=$(($(now) - t0))
 
+# One lumivex-cli detect per picture over the first (up to) 20 pictures: what the batch
+# saves or adds over the single-picture command.
+loop=$((count < 20 ? count : 20))
+t0=$(now)
+for p in "${pictures[@]:0:$loop}"; do "$cli" detect "$p" >/dev/null || true; done
+single=$(($(now) - t0))
+
 # Bare engine starts (no verb), as many as the direct runs made.
 runs=0
 for k in "${kinds[@]}"; do case $k in text) runs=$((runs + 1)) ;; file) runs=$((runs + 2)) ;; *) runs=$((runs + 3)) ;; esac; done
@@ -90,14 +99,14 @@ if [ "$found_text" -ne "$texts" ] || [ "$found_file" -ne "$files" ] || [ "$found
   exit 1
 fi
 
-awk -v n="$count" -v app="$app" -v direct="$direct" -v start="$start" -v runs="$runs" -v decode="$decode" \
+awk -v n="$count" -v app="$app" -v direct="$direct" -v single="$single" -v loop="$loop" -v start="$start" -v runs="$runs" -v decode="$decode" \
     -v t="$texts" -v f="$files" -v p="$plains" 'BEGIN {
   per = app / 1e9 / n
   printf "pictures                 %d of 2.0 MP (%d text, %d file, %d plain)\n", n, t, f, p
   printf "batch detect             %.2f s  %.2f pictures/s\n", app / 1e9, n / (app / 1e9)
   printf "engine runs alone        %.2f s  (%d runs)\n", direct / 1e9, runs
   printf "run / engine runs        %.3f  (goal <= 1.10)\n", app / direct
-  printf "time per picture         %.1f ms\n", per * 1000
+  printf "time per picture         %.1f ms  (one detect process per picture: %.1f ms, batch / that %.3f)\n", per * 1000, single / 1e6 / loop, per * 1e9 / (single / loop)
   printf "in-process read (floor)  %.1f ms  -> per picture / floor %.2f\n", decode * 1000, per / decode
   printf "bare engine starts       %.1f ms each, %.1f ms per picture (%.0f %% of it)\n", start / 1e6, start / 1e6 * runs / n, 100 * start / 1e9 * runs / n / per
 }'
