@@ -3,19 +3,14 @@
 #include "core/encoding.h"
 #include "core/picture_info.h"
 #include "core/paths.h"
+#include "core/tr.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <cmath>
 
 namespace lumivex::batch {
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
 
 // x rounded to 3 decimals (half away from zero), then cut to its integer part.
 qint64 WholeAfterThreeDecimals(double x)

@@ -11,8 +11,8 @@
 #include "workflows/file_write.h"
 #include "workflows/views.h"
 #include "workflows/watermark.h"
+#include "core/tr.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <memory>
@@ -20,11 +20,6 @@
 namespace lumivex::batch {
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
 
 RowResult Written(const Expected<QString>& written)
 {

@@ -9,8 +9,8 @@
 #include "batch/batch_run.h"
 #include "batch/script.h"
 #include "core/encoding.h"
+#include "core/tr.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 #include <cstdio>
@@ -26,11 +26,6 @@
 namespace lumivex::cli {
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex-cli", text);
-}
 
 // Shows "[k/n] row" on stderr, rewritten in place, while the run goes on.
 class Progress {

@@ -1,9 +1,11 @@
 #pragma once
 // Command registry of lumivex-cli. A command file defines its commands with
 //   static const lumivex::cli::Registration reg{"name", "args", "summary", &Run};
-// Run gets the words after the command name and returns the exit status:
-//   0 success, 2 a refusal the user can act on (too large, not writable), 1 other failures.
+// Run gets the words after the command name and returns the exit status (ExitFor).
 // Every command answers --help itself through the registry.
+
+#include "core/notifier.h"
+#include "core/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,21 @@
 
 namespace lumivex::cli {
 
+// Exit status: 0 success, 2 a refusal the user can act on (too large, not writable, a file
+// that exists and is not replaced, output names used up, a locked file that the password
+// does not open), 1 every other failure.
 enum Exit { kOk = 0, kFailed = 1, kRefused = 2 };
+
+// The one mapping from a failure to the exit status; every command uses it.
+int ExitFor(FailKind kind);
+// Prints the failure's message as one line on stderr and returns ExitFor(its kind).
+int Fail(const Failure& failure);
+
+// Failures the operations report on the way: one line on stderr each, the text alone.
+class StderrNotifier : public Notifier {
+public:
+    void error(const QString& title, const QString& text) override;
+};
 
 struct Command {
     QString name;

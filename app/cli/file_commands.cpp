@@ -11,6 +11,7 @@
 
 #include "core/paths.h"
 #include "core/picture_info.h"
+#include "core/tr.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -18,12 +19,6 @@
 namespace lumivex::cli {
 
 namespace {
-
-// Failures the operations report on the way go to stderr as "title: text".
-class StderrNotifier : public Notifier {
-public:
-    void error(const QString& title, const QString& text) override { Err() << title << ": " << text << Qt::endl; }
-};
 
 // Reads "--depth D" (1..8) from args; false when the value is missing or out of range.
 bool TakeDepth(QStringList& args, int* depth)
@@ -42,23 +37,6 @@ bool TakeDepth(QStringList& args, int* depth)
     return true;
 }
 
-int ExitFor(const Failure& failure)
-{
-    switch (failure.kind) {
-    case FailKind::TooLarge:
-    case FailKind::NotWritable:
-    case FailKind::Refused:
-    case FailKind::NamesExhausted:
-    case FailKind::WrongPassword:
-    case FailKind::Corrupt:
-    case FailKind::Truncated:
-    case FailKind::Unsupported:
-        return kRefused;
-    default:
-        return kFailed;
-    }
-}
-
 int Capacity(const QStringList& words)
 {
     QStringList args = words;
@@ -68,10 +46,8 @@ int Capacity(const QStringList& words)
         return UsageError(QStringLiteral("capacity"));
     const QString picture = args.first();
     const QSize size = PictureSize(picture);
-    if (size.isEmpty()) {
-        Err() << "无法读取图片：" << picture << Qt::endl;
-        return kFailed;
-    }
+    if (size.isEmpty())
+        return Fail({FailKind::Unreadable, Tr("无法读取图片：") + picture});
     const qint64 file = locked ? LockedFileCapacity(FileCapacityFor(size, depth)) : FileCapacityFor(size, depth);
     const int side = WatermarkSideLimitFor(size);
     Out() << "file: " << file << " bytes (" << FormatSize(file) << ") at depth " << depth << (locked ? ", locked" : "") << '\n'
@@ -93,20 +69,16 @@ int WriteFileCommand(const QStringList& words)
     std::optional<Secret> password;
     if (lock) {
         Expected<Secret> read = ReadPassword(passwordFile, true);
-        if (!read) {
-            Err() << read.message() << Qt::endl;
-            return ExitFor(read.failure());
-        }
+        if (!read)
+            return Fail(read.failure());
         password.emplace(std::move(read.value()));
     }
     std::optional<FileLock> fileLock;
     if (password)
         fileLock.emplace(FileLock{*password});
     const auto written = WriteFile(args.at(0), args.at(1), depth, WritesAdaptively(depth), fileLock ? &*fileLock : nullptr);
-    if (!written) {
-        Err() << written.message() << Qt::endl;
-        return ExitFor(written.failure());
-    }
+    if (!written)
+        return Fail(written.failure());
     Out() << *written << Qt::endl;
     return kOk;
 }
@@ -118,10 +90,8 @@ int ReportFile(const FilePackage& file, const QString& folder)
     if (folder.isEmpty())
         return kOk;
     const auto path = ExtractFoundFileTo(file, folder);
-    if (!path) {
-        Err() << path.message() << Qt::endl;
-        return ExitFor(path.failure());
-    }
+    if (!path)
+        return Fail(path.failure());
     Out() << "extracted: " << *path << Qt::endl;
     return kOk;
 }
@@ -142,10 +112,8 @@ int Detect(const QStringList& words)
     }
     StderrNotifier notifier;
     const auto found = SearchHidden(args.first(), notifier);
-    if (!found) {
-        Err() << found.message() << Qt::endl;
-        return ExitFor(found.failure());
-    }
+    if (!found)
+        return Fail(found.failure());
     if (found->kind == Detection::Kind::Nothing) {
         Out() << "nothing found" << Qt::endl;
         return kOk;
@@ -161,15 +129,11 @@ int Detect(const QStringList& words)
         if (!extract && !hasPasswordFile)
             return kOk;
         const Expected<Secret> password = ReadPassword(passwordFile, false);
-        if (!password) {
-            Err() << password.message() << Qt::endl;
-            return ExitFor(password.failure());
-        }
+        if (!password)
+            return Fail(password.failure());
         const Expected<FilePackage> unlocked = UnlockPackage(found->file, *password);
-        if (!unlocked) {
-            Err() << unlocked.message() << Qt::endl;
-            return ExitFor(unlocked.failure());
-        }
+        if (!unlocked)
+            return Fail(unlocked.failure());
         return ReportFile(*unlocked, extract ? target : QString());
     }
     return ReportFile(found->file, extract ? target : QString());

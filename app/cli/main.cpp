@@ -63,6 +63,37 @@ bool TakeFlag(QStringList& args, const QString& flag)
     return args.removeAll(flag) > 0;
 }
 
+int ExitFor(FailKind kind)
+{
+    switch (kind) {
+    case FailKind::TooLarge:
+    case FailKind::NotWritable:
+    case FailKind::Refused:
+    case FailKind::NamesExhausted:
+    case FailKind::WrongPassword:
+    case FailKind::Corrupt:
+    case FailKind::Truncated:
+    case FailKind::Unsupported:
+        return kRefused;
+    case FailKind::Unreadable:
+    case FailKind::EngineFailed:
+    case FailKind::WriteFailed:
+        return kFailed;
+    }
+    return kFailed;
+}
+
+int Fail(const Failure& failure)
+{
+    Err() << failure.message << Qt::endl;
+    return ExitFor(failure.kind);
+}
+
+void StderrNotifier::error(const QString&, const QString& text)
+{
+    Err() << text << Qt::endl;
+}
+
 int UsageError(const QString& name)
 {
     for (const Command& c : Commands()) {

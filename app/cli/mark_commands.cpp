@@ -6,6 +6,7 @@
 #include "core/notifier.h"
 #include "core/output.h"
 #include "core/paths.h"
+#include "core/tr.h"
 #include "workflows/views.h"
 #include "workflows/watermark.h"
 
@@ -17,30 +18,6 @@
 namespace lumivex::cli {
 
 namespace {
-
-// Failures of the operations go to stderr, one line each.
-class StderrNotifier : public Notifier {
-public:
-    void error(const QString&, const QString& text) override { Err() << "lumivex-cli: " << text << Qt::endl; }
-};
-
-int ExitFor(FailKind kind)
-{
-    switch (kind) {
-    case FailKind::Refused:
-    case FailKind::TooLarge:
-    case FailKind::NotWritable:
-        return kRefused;
-    default:
-        return kFailed;
-    }
-}
-
-int Fail(const Failure& failure)
-{
-    Err() << "lumivex-cli: " << failure.message << Qt::endl;
-    return ExitFor(failure.kind);
-}
 
 // "r,g,b" or any non-empty subset such as "r" or "b,r".
 bool ParseChannels(const QString& text, Channels* channels)
@@ -76,11 +53,11 @@ int Watermark(const QStringList& arguments)
     if (!fitted)
         return Fail(fitted.failure());
     if (fitted->resized)
-        Err() << QStringLiteral("图片已缩放为合适大小") << Qt::endl;
+        Err() << Tr("图片已缩放为合适大小") << Qt::endl;
     StderrNotifier notifier;
     const auto output = WriteWatermark(picture, fitted->path, channels, notifier);
     if (!output)
-        return ExitFor(output.kind());
+        return ExitFor(output.kind());  // the notifier has said why
     Out() << *output << Qt::endl;
     return kOk;
 }
@@ -100,19 +77,15 @@ int Views(const QStringList& args)
         return UsageError(QStringLiteral("views"));
     const QString picture = args.at(0);
     const QString dir = args.at(1);
-    if (!QDir().mkpath(dir)) {
-        Err() << "lumivex-cli: " << QStringLiteral("无法创建文件夹：") << dir << Qt::endl;
-        return kFailed;
-    }
+    if (!QDir().mkpath(dir))
+        return Fail({FailKind::WriteFailed, Tr("无法创建文件夹：") + dir});
     QStringList targets;
     for (int n = 0; n <= 3; ++n)
         targets << NativePath(EnsureBackslash(dir) + QStringLiteral("dtf%1.png").arg(n));
     // Views already in the folder are never replaced; checked before the engine runs.
     for (const QString& target : targets) {
-        if (QFileInfo::exists(target)) {
-            Err() << "lumivex-cli: " << QStringLiteral("文件已存在，不会覆盖：") << target << Qt::endl;
-            return kRefused;
-        }
+        if (QFileInfo::exists(target))
+            return Fail({FailKind::Refused, Tr("文件已存在，不会覆盖：") + target});
     }
     const Status made = MakeViews(picture);
     if (!made)
@@ -122,8 +95,7 @@ int Views(const QStringList& args)
             // Only the views this run placed are taken back.
             for (int k = 0; k < n; ++k)
                 QFile::remove(targets.at(k));
-            Err() << "lumivex-cli: " << QStringLiteral("写出文件失败：") << targets.at(n) << Qt::endl;
-            return kFailed;
+            return Fail({FailKind::WriteFailed, Tr("写出文件失败：") + targets.at(n)});
         }
     }
     for (const QString& target : targets)

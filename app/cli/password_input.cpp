@@ -1,6 +1,7 @@
 #include "password_input.h"
 
-#include <QCoreApplication>
+#include "core/tr.h"
+
 #include <QFile>
 #include <utility>
 #include <sodium.h>
@@ -17,11 +18,6 @@
 namespace lumivex::cli {
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
 
 Failure NoTerminal()
 {

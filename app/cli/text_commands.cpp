@@ -7,6 +7,7 @@
 #include "qrtext/text_write.h"
 
 #include "core/picture_info.h"
+#include "core/tr.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -15,18 +16,13 @@ namespace lumivex::cli {
 
 namespace {
 
-int ExitForText(const Failure& failure)
-{
-    return failure.kind == FailKind::NotWritable || failure.kind == FailKind::NamesExhausted ? kRefused : kFailed;
-}
-
 // The text of a file given with --text-file: UTF-8, taken exactly (a final line break
 // included); a leading byte-order mark is not part of the text.
 bool ReadTextFile(const QString& path, QString* text)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Err() << "无法读取文件：" << path << Qt::endl;
+        Err() << Tr("无法读取文件：") << path << Qt::endl;
         return false;
     }
     QByteArray bytes = file.readAll();
@@ -47,7 +43,7 @@ QString NotWritableReason(const QString& text, QSize picture)
     const Expected<TextSymbol> symbol = TextSymbol::Build(text);
     if (!symbol)
         return symbol.message();
-    return QStringLiteral("二维码边长 %1 px，超过本张图片 (%2 x %3) 可容纳的 %4 px")
+    return Tr("二维码边长 %1 px，超过本张图片 (%2 x %3) 可容纳的 %4 px")
         .arg(symbol->side())
         .arg(picture.width())
         .arg(picture.height())
@@ -71,19 +67,13 @@ int WriteTextCommand(const QStringList& words)
         text = args.at(1);
     }
     const QSize size = PictureSize(picture);
-    if (size.isEmpty()) {
-        Err() << "无法读取图片：" << picture << Qt::endl;
-        return kFailed;
-    }
-    if (!TextFitsSize(size, text)) {
-        Err() << "不可写入：" << NotWritableReason(text, size) << Qt::endl;
-        return kRefused;
-    }
+    if (size.isEmpty())
+        return Fail({FailKind::Unreadable, Tr("无法读取图片：") + picture});
+    if (!TextFitsSize(size, text))
+        return Fail({FailKind::NotWritable, Tr("不可写入：") + NotWritableReason(text, size)});
     const Expected<QString> written = WriteText(picture, text);
-    if (!written) {
-        Err() << written.message() << Qt::endl;
-        return ExitForText(written.failure());
-    }
+    if (!written)
+        return Fail(written.failure());
     Out() << *written << Qt::endl;
     return kOk;
 }
@@ -93,10 +83,8 @@ int ReadTextCommand(const QStringList& words)
     if (words.size() != 1)
         return UsageError(QStringLiteral("read-text"));
     const Expected<QString> text = ReadHiddenText(words.first());
-    if (!text) {
-        Err() << text.message() << Qt::endl;
-        return kFailed;
-    }
+    if (!text)
+        return Fail(text.failure());
     if (text->isEmpty()) {
         Err() << "no text found" << Qt::endl;
         return kOk;

@@ -3,6 +3,7 @@
 #include "data_folder.h"
 #include "engine_session.h"
 #include "picture_info.h"
+#include "tr.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -92,14 +93,14 @@ QString EngineRun::reason() const
     if (succeeded())
         return QString();
     if (!started)
-        return QCoreApplication::translate("lumivex", "引擎无法启动");
+        return Tr("引擎无法启动");
     if (timedOut)
-        return QCoreApplication::translate("lumivex", "引擎运行超过 %1 秒，已被结束").arg(limitMs / 1000);
+        return Tr("引擎运行超过 %1 秒，已被结束").arg(limitMs / 1000);
     if (!errorText.isEmpty())
         return errorText;
     if (crashed)
-        return QCoreApplication::translate("lumivex", "引擎意外终止");
-    return QCoreApplication::translate("lumivex", "引擎失败，退出码 %1").arg(exitCode);
+        return Tr("引擎意外终止");
+    return Tr("引擎失败，退出码 %1").arg(exitCode);
 }
 
 void SetEngineWaiter(EngineWaiter waiter)

@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include "paths.h"
+#include "tr.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,7 +30,7 @@ QString Numbered(const QString& base, int n)
 
 QString WriteFailedText(const QString& path)
 {
-    return QCoreApplication::translate("lumivex", "写出文件失败：") + path;
+    return Tr("写出文件失败：") + path;
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ Expected<QString> CopyToFreeOutput(const QString& from, const QString& source, c
         return out.path;
     case NewFile::Outcome::NamesTaken:
         return Failure{FailKind::NamesExhausted,
-                       QCoreApplication::translate("lumivex", "输出文件名已用尽：") + Numbered(base, kMaxNumber)};
+                       Tr("输出文件名已用尽：") + Numbered(base, kMaxNumber)};
     case NewFile::Outcome::Failed:
         break;
     }

@@ -5,22 +5,13 @@
 
 #include "core/data_folder.h"
 #include "core/engine.h"
+#include "core/tr.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <opencv2/core.hpp>
 
 namespace lumivex {
-
-namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
-
-}  // namespace
 
 Expected<QString> ReadHiddenText(const QString& picture)
 {

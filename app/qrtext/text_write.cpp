@@ -7,8 +7,8 @@
 #include "core/engine.h"
 #include "core/output.h"
 #include "core/picture_info.h"
+#include "core/tr.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -18,11 +18,6 @@ namespace lumivex {
 namespace {
 
 const QString kSuffix = QStringLiteral("_LXtext");
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
 
 // The text with every line break written "\r\n", as the counter counts it.
 QString WithCrLf(const QString& text)

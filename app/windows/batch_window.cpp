@@ -6,6 +6,7 @@
 #include "batch/batch_list.h"
 #include "batch/script.h"
 #include "core/paths.h"
+#include "core/tr.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -237,7 +238,7 @@ void BatchWindow::openSelectedInLumivex()
         return;
     const QString path = item->text(kPath);
     if (!QFileInfo(path).isFile()) {
-        notifier_.error(QStringLiteral("错误"), QStringLiteral("文件不存在：") + path);
+        notifier_.error(ErrorTitle(), QStringLiteral("文件不存在：") + path);
         return;
     }
     if (host_.loadPicture)
@@ -251,7 +252,7 @@ void BatchWindow::previewSelected()
         return;
     const QString path = item->text(kPath);
     if (!QFileInfo(path).isFile()) {
-        notifier_.error(QStringLiteral("错误"), QStringLiteral("文件不存在：") + path);
+        notifier_.error(ErrorTitle(), QStringLiteral("文件不存在：") + path);
         return;
     }
     if (host_.openFile)
@@ -360,7 +361,7 @@ void BatchWindow::run(const batch::RowStep& step, const std::function<void(QTree
     report_ = batch::RunRows(int(ids.size()), itemAt, step, hooks);
     endRun();
     if (!report_.failures.empty())
-        notifier_.error(QStringLiteral("错误"), batch::FailureSummary(report_));
+        notifier_.error(ErrorTitle(), batch::FailureSummary(report_));
     emit runFinished();
     if (closeAfterRun_)
         close();
@@ -451,7 +452,7 @@ void BatchWindow::runLines(const QString& script)
     report_ = batch::RunScript(script, hooks);
     endRun();
     if (!report_.failures.empty())
-        notifier_.error(QStringLiteral("错误"), batch::FailureSummary(report_));
+        notifier_.error(ErrorTitle(), batch::FailureSummary(report_));
     emit runFinished();
     if (closeAfterRun_)
         close();

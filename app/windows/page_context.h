@@ -10,6 +10,7 @@
 #include "panel.h"
 
 #include "core/notifier.h"
+#include "core/tr.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ struct PageContext {
     QWidget* window;
 
     // A failure message box: title "错误", the text as the operation gave it.
-    void fail(const QString& text) const { notifier.error(QStringLiteral("错误"), text); }
+    void fail(const QString& text) const { notifier.error(ErrorTitle(), text); }
     // The save dialog for a picture: a name ending in .jpg or .jpeg is taken only after
     // the user confirmed the warning that such a copy loses what it hides. "" when the
     // user cancelled or declined.

@@ -1,9 +1,9 @@
 #include "file_lock.h"
 
 #include "core/encoding.h"
+#include "core/tr.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <sodium.h>
 
 #include <algorithm>
@@ -13,11 +13,6 @@
 namespace lumivex {
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
 
 constexpr char kMagic[] = "LXLK";
 constexpr int kMagicSize = 4;

@@ -4,9 +4,9 @@
 #include "core/engine.h"
 #include "core/output.h"
 #include "core/paths.h"
+#include "core/tr.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +14,6 @@
 namespace lumivex {
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
 
 constexpr int kMaxNameBytes = 200;  // well inside 255 (ext4 bytes, NTFS UTF-16 units)
 constexpr int kMaxKeptExtension = 16;
@@ -128,7 +123,7 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
         }
         QFile file(dump);
         if (!file.open(QIODevice::ReadOnly)) {
-            notifier.error(Tr("错误"), Tr("临时文件写入失败：") + dump);
+            notifier.error(ErrorTitle(), Tr("临时文件写入失败：") + dump);
             continue;
         }
         searched = true;

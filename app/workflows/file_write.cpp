@@ -9,8 +9,8 @@
 #include "core/output.h"
 #include "core/paths.h"
 #include "core/picture_info.h"
+#include "core/tr.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -20,11 +20,6 @@
 namespace lumivex {
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
 
 Failure ScratchWriteFailed(const QString& path)
 {

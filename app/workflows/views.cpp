@@ -3,19 +3,14 @@
 #include "core/data_folder.h"
 #include "core/engine.h"
 #include "core/output.h"
+#include "core/tr.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 namespace lumivex {
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
 
 void RemoveViews()
 {

@@ -5,8 +5,8 @@
 #include "core/engine.h"
 #include "core/output.h"
 #include "core/picture_info.h"
+#include "core/tr.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -19,11 +19,6 @@
 namespace lumivex {
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
 
 // "lead-in" + path, followed by the engine's reason in parentheses.
 QString EngineFailureText(const char* leadIn, const QString& path, const EngineRun& run)
@@ -82,7 +77,7 @@ bool SameFile(const QString& a, const QString& b)
 
 Failure Report(Notifier& notifier, Failure failure)
 {
-    notifier.error(Tr("错误"), failure.message);
+    notifier.error(ErrorTitle(), failure.message);
     return failure;
 }
 
@@ -125,7 +120,7 @@ Expected<FittedWatermark> FitWatermark(const QString& chosen, const QString& pic
     const QString side = QString::number(limit);
     const EngineRun run = RunEngine({QStringLiteral("resize"), mark, resized, side, side});
     if (!run.succeeded())
-        return Failure{FailKind::EngineFailed, EngineFailureText("水印缩放失败：", chosen, run)};
+        return Failure{FailKind::EngineFailed, EngineFailureText(QT_TRANSLATE_NOOP("lumivex", "水印缩放失败："), chosen, run)};
     if (!QFileInfo::exists(resized))
         return Failure{FailKind::EngineFailed, Tr("水印缩放失败：") + chosen};
     return FittedWatermark{resized, true};
@@ -155,7 +150,7 @@ Expected<QString> WriteWatermark(const QString& picture, const QString& watermar
             QFile::remove(info);
         const EngineRun run = RunEngine({QStringLiteral("en_dtf_3"), picture, watermark, info});
         if (!run.succeeded())
-            return Report(notifier, {FailKind::EngineFailed, EngineFailureText("写入水印失败：", picture, run)});
+            return Report(notifier, {FailKind::EngineFailed, EngineFailureText(QT_TRANSLATE_NOOP("lumivex", "写入水印失败："), picture, run)});
     } else {
         // The copy keeps the source's format; the engine decodes by content, not name.
         if (!SameFile(picture, info) && !CopyFileReplacing(picture, info))
@@ -167,7 +162,7 @@ Expected<QString> WriteWatermark(const QString& picture, const QString& watermar
             const EngineRun run =
                 RunEngine({QStringLiteral("en_dtf"), info, watermark, info, QString::number(selector)});
             if (!run.succeeded())
-                return Report(notifier, {FailKind::EngineFailed, EngineFailureText("写入水印失败：", picture, run)});
+                return Report(notifier, {FailKind::EngineFailed, EngineFailureText(QT_TRANSLATE_NOOP("lumivex", "写入水印失败："), picture, run)});
         }
     }
     if (!QFileInfo::exists(info))

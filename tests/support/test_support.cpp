@@ -31,7 +31,7 @@ CliCopy::CliCopy(const QString& folder, const QString& program)
                  && QFile::setPermissions(program_, QFile::permissions(program_) | QFileDevice::ExeOwner);
 }
 
-CliResult CliCopy::run(const QStringList& args) const
+CliResult CliCopy::run(const QStringList& args, const QStringList& extra) const
 {
     const QString runtime = folder_ + QStringLiteral("/runtime");
     QDir().mkpath(runtime);
@@ -39,6 +39,12 @@ CliResult CliCopy::run(const QStringList& args) const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& setting : extra) {
+        if (setting.contains(QLatin1Char('=')))
+            env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        else
+            env.remove(setting);
+    }
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program_, args);

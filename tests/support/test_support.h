@@ -46,7 +46,9 @@ class CliCopy {
 public:
     CliCopy(const QString& folder, const QString& program);
     bool installed() const { return installed_; }
-    CliResult run(const QStringList& args) const;
+    // env: NAME=VALUE settings over the test's own environment (e.g. the locale); a bare
+    // NAME removes that variable.
+    CliResult run(const QStringList& args, const QStringList& env = {}) const;
 
 private:
     QString folder_;
