@@ -149,10 +149,8 @@ int Batch(const QStringList& words)
         batch::FileWriteChoice write{choice};
         if (lock) {
             Expected<Secret> password = ReadPassword(passwordFile, true);
-            if (!password) {
-                Err() << password.message() << Qt::endl;
-                return kRefused;
-            }
+            if (!password)
+                return Fail(password.failure());
             write.password = std::make_shared<const Secret>(std::move(password.value()));
         }
         return RunOver(rows, batch::WriteFileStep(write));
