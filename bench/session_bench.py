@@ -36,7 +36,8 @@ HOUR = 3600
 
 
 def run(cmd, env=None):
-    """Runs cmd; returns (wall seconds, peak RSS in bytes, stdout)."""
+    """Runs cmd; returns (wall seconds, peak RSS in bytes, stdout, CPU seconds of it and the
+    processes it waited for, the engine session included)."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         start = time.perf_counter()
         proc = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)
@@ -47,15 +48,17 @@ def run(cmd, env=None):
         err.seek(0)
         if code != 0:
             sys.exit("failed (%d): %s\n%s" % (code, " ".join(cmd), err.read().decode(errors="replace")))
-        return wall, usage.ru_maxrss * 1024, out.read().decode(errors="replace")
+        return wall, usage.ru_maxrss * 1024, out.read().decode(errors="replace"), usage.ru_utime + usage.ru_stime
 
 
 def side_by_side(cmd, floor_cmd, runs, env=None):
+    """Median wall seconds of cmd and of its floor, and the ratio of their median CPU times."""
     mine, floor = [], []
     for _ in range(runs):
-        floor.append(run(floor_cmd)[0])
-        mine.append(run(cmd, env)[0])
-    return statistics.median(mine), statistics.median(floor)
+        floor.append(run(floor_cmd))
+        mine.append(run(cmd, env))
+    cpu = statistics.median(r[3] for r in mine) / max(1e-6, statistics.median(r[3] for r in floor))
+    return statistics.median(r[0] for r in mine), statistics.median(r[0] for r in floor), cpu
 
 
 def age(path):
@@ -136,25 +139,27 @@ def main():
     out = os.path.join(work, "out")
 
     print("cores %d, load %.1f %.1f %.1f, %d runs each" % ((os.cpu_count(),) + os.getloadavg() + (args.runs,)))
-    print("%-44s %8s %8s %7s  %s" % ("figure", "mine s", "floor s", "ratio", "goal"))
+    print("%-52s %8s %8s %7s %7s  %s" % ("figure", "mine", "floor", "ratio", "cpu r.", "goal"))
     failures = 0
 
-    def report(name, mine, floor_value, goal, unit="s"):
+    def report(name, mine, floor_value, goal, cpu=None, unit="s"):
         nonlocal failures
         ratio = mine / floor_value
         ok = ratio <= goal
         failures += not ok
-        fmt = "%-44s %8.3f %8.3f %7.2f  <= %.1f %s" if unit == "s" else "%-44s %8.0f %8.0f %7.2f  <= %.1f %s"
-        print(fmt % (name, mine, floor_value, ratio, goal, "ok" if ok else "MISSED"), flush=True)
+        number = "%8.3f" if unit == "s" else "%8.0f"
+        print(("%-52s " + number + " " + number + " %7.2f %7s  <= %.1f %s") % (
+            name + " (" + unit + ")", mine, floor_value, ratio, "-" if cpu is None else "%.2f" % cpu, goal,
+            "ok" if ok else "MISSED"), flush=True)
 
-    mine, base = side_by_side([engine], [tools["bench_core"]], args.runs * 2)
-    report("engine start, no verb / core-only process", mine, base, 1.5)
+    mine, base, cpu = side_by_side([engine], [tools["bench_core"]], args.runs * 2)
+    report("engine start, no verb / core-only process", mine, base, 1.5, cpu)
 
-    mine, base = side_by_side([cli, "detect", two], [decode, "decode", two], args.runs, env)
-    report("detect 2 MP plain / decode-only process", mine, base, 1.5)
+    mine, base, cpu = side_by_side([cli, "detect", two], [decode, "decode", two], args.runs, env)
+    report("detect 2 MP plain / decode-only process", mine, base, 1.5, cpu)
 
-    mine, base = side_by_side([cli, "detect", hidden12], [decode, "decode", hidden12], args.runs, env)
-    report("detect 12 MP, 1 MB hidden / decode-only", mine, base, 1.5)
+    mine, base, cpu = side_by_side([cli, "detect", hidden12], [decode, "decode", hidden12], args.runs, env)
+    report("detect 12 MP, 1 MB hidden / decode-only", mine, base, 1.5, cpu)
     print("  stepic: not compared (python3-stepic is not a Debian package here)")
 
     # The list: copies of four pictures (each its own file), dated back.
@@ -207,7 +212,7 @@ def main():
         session.request(v)
     peak = session.peak()
     session.close()
-    report("session peak MB / largest single verb MB", peak / 2**20, largest / 2**20, 1.1, unit="MB")
+    report("session peak / largest single verb", peak / 2**20, largest / 2**20, 1.1, unit="MB")
     print("load after: %.1f %.1f %.1f" % os.getloadavg())
     return 1 if failures else 0
 

@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QVariant>
 #include <algorithm>
 
@@ -39,6 +40,7 @@ struct SessionSlot {
     std::unique_ptr<EngineSession> session;
     bool unavailable = false;  // this engine cannot serve a session: a process per run
     bool busy = false;         // a request is under way (a run started while waiting goes alone)
+    QThread* owner = nullptr;  // the thread that uses the session (the application's); others go alone
 };
 
 SessionSlot& Slot()
@@ -195,7 +197,10 @@ EngineRun RunEngine(const QStringList& arguments)
 EngineRun RunEngineAt(const QString& enginePath, const QStringList& arguments)
 {
     SessionSlot& slot = Slot();
-    const bool alone = enginePath.isEmpty() || slot.busy || (!arguments.isEmpty() && IsDisplayVerb(arguments.at(0)));
+    if (!slot.owner)
+        slot.owner = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
+    const bool alone = enginePath.isEmpty() || slot.busy || slot.owner != QThread::currentThread() ||
+                       (!arguments.isEmpty() && IsDisplayVerb(arguments.at(0)));
     if (!alone) {
         if (EngineSession* session = SessionFor(enginePath)) {
             slot.busy = true;
