@@ -96,6 +96,13 @@ void EnMig(const std::string& carrier_path, const std::string& info_path, const 
 
 void DeMig(const std::string& picture_path, const std::string& output, int k) {
   CheckChannel(k, picture_path);
+  if (!KeepsDecodedPictures()) {
+    // Nobody needs the decoded picture afterwards, so its own samples become the plane.
+    cv::Mat picture = ReadPicture(picture_path);
+    ParityPlane(picture, k);
+    WritePicture(output, picture);
+    return;
+  }
   const cv::Mat picture = ReadPictureShared(picture_path);
   cv::Mat plane;
   ParityPlaneInto(picture, plane, k);

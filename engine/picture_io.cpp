@@ -384,6 +384,8 @@ cv::Mat ReadPictureShared(const std::string& path) {
   return picture;
 }
 
+bool KeepsDecodedPictures() { return Kept().enabled; }
+
 void KeepDecodedPictures(bool keep) {
   Kept().enabled = keep;
   if (!keep) Kept().Drop();

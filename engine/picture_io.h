@@ -42,6 +42,7 @@ cv::Mat ReadPictureShared(const std::string& path);
 
 // Turns keeping the last shared picture on or off (off drops it). Off for a plain run.
 void KeepDecodedPictures(bool keep);
+bool KeepsDecodedPictures();
 
 // As ReadPicture, but into one 8-bit grey plane.
 cv::Mat ReadGreyPicture(const std::string& path);
