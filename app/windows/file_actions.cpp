@@ -74,7 +74,8 @@ void FileActions::chooseAndWriteFile()
         folder = DirOf(model.currentPicture());
     FileToHide chosen;
     if (operations.chooseFileToHide)
-        chosen = operations.chooseFileToHide(context_.window, folder);
+        chosen = operations.chooseFileToHide(context_.window, folder,
+                                             LockedFileCapacity(FileCapacityFor(model.pictureSize(), model.writeDepth())));
     else
         chosen.path = operations.chooseOpenPath(context_.window, QStringLiteral("选择一个文件"), folder, QString());
     const QString file = chosen.path;

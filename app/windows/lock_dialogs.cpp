@@ -1,5 +1,7 @@
 #include "lock_dialogs.h"
 
+#include "core/paths.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -116,13 +118,16 @@ void PasswordDialog::reject()
     QDialog::reject();
 }
 
-FileToHide ChooseFileToHide(QWidget* parent, const QString& folder)
+FileToHide ChooseFileToHide(QWidget* parent, const QString& folder, qint64 lockedCapacity)
 {
     // Qt's own dialog, so the tick box can sit under the file list.
     QFileDialog dialog(parent, QStringLiteral("选择一个文件"), folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    auto* lock = new QCheckBox(QStringLiteral("用密码加密（文件名和内容都将加密）"), &dialog);
+    QString label = QStringLiteral("用密码加密（文件名和内容都将加密");
+    if (lockedCapacity >= 0)
+        label += QStringLiteral("，加密后最大可写入") + FormatSize(lockedCapacity);
+    auto* lock = new QCheckBox(label + QStringLiteral("）"), &dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(lock, grid->rowCount(), 0, 1, grid->columnCount());
     FileToHide chosen;

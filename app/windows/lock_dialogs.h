@@ -64,6 +64,8 @@ struct FileToHide {
 
 // The open dialog titled "选择一个文件" starting in folder, with the tick box "用密码加密";
 // when it is ticked, the password dialog follows (cancelling it cancels the choice).
-FileToHide ChooseFileToHide(QWidget* parent, const QString& folder);
+// lockedCapacity (bytes of content and name, when known and not negative) is shown beside
+// the tick box: the largest file the picture holds locked.
+FileToHide ChooseFileToHide(QWidget* parent, const QString& folder, qint64 lockedCapacity = -1);
 
 }  // namespace lumivex::windows

@@ -44,7 +44,9 @@ Operations Operations::Real()
             return QString();
         return QDir::toNativeSeparators(dialog.selectedFiles().front());
     };
-    operations.chooseFileToHide = [](QWidget* parent, const QString& folder) { return ChooseFileToHide(parent, folder); };
+    operations.chooseFileToHide = [](QWidget* parent, const QString& folder, qint64 lockedCapacity) {
+        return ChooseFileToHide(parent, folder, lockedCapacity);
+    };
     operations.unlockFile = [](QWidget* parent, const FilePackage& locked) -> std::optional<FilePackage> {
         std::optional<FilePackage> opened;
         PasswordDialog dialog(PasswordDialog::Purpose::Unlock, parent, [&](const Secret& password) -> Status {

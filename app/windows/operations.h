@@ -47,7 +47,8 @@ struct Operations {
     // The open dialog for the file to hide, with the tick box "用密码加密" and then the
     // password typed twice when it is ticked; path "" when the user cancelled. The
     // write-file button uses it over chooseOpenPath when set.
-    std::function<FileToHide(QWidget* parent, const QString& folder)> chooseFileToHide;
+    // lockedCapacity: see ChooseFileToHide.
+    std::function<FileToHide(QWidget* parent, const QString& folder, qint64 lockedCapacity)> chooseFileToHide;
     // Asks for the password of a locked found file until it opens (the real file) or the
     // user cancels (none). A wrong password is said in the dialog and opens nothing.
     std::function<std::optional<FilePackage>(QWidget* parent, const FilePackage& locked)> unlockFile;

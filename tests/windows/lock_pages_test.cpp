@@ -5,6 +5,7 @@
 #include "windows/window_set.h"
 
 #include "test_support.h"
+#include "workflows/capacity.h"
 #include "workflows/file_lock.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,8 @@ protected:
             opened.push_back(path);
             return true;
         };
-        operations.chooseFileToHide = [this](QWidget*, const QString&) {
+        operations.chooseFileToHide = [this](QWidget*, const QString&, qint64 lockedCapacity) {
+            offered = lockedCapacity;
             FileToHide chosen;
             chosen.path = toHide;
             if (lockWith)
@@ -85,6 +87,7 @@ protected:
     std::vector<QString> opened;
     QString saveTo;
     QString proposed;
+    qint64 offered = -2;
 };
 
 TEST_F(LockPages, LockedWriteIsFoundLockedAndOpensOnlyWithThePassword)
@@ -101,6 +104,8 @@ TEST_F(LockPages, LockedWriteIsFoundLockedAndOpensOnlyWithThePassword)
     ASSERT_EQ(set->panel()->innerPage(), InnerPage::WriteResult)
         << (notifier.messages.empty() ? std::string() : notifier.messages[0].text.toStdString());
     const QString output = set->panel()->writeResultPage()->output();
+    // The dialog offered the largest file the picture holds locked at depth 1.
+    EXPECT_EQ(offered, LockedFileCapacity(FileCapacityFor(QSize(160, 120), 1)));
 
     // Loading the output finds a locked file: nothing of it is shown or extracted yet.
     set->panel()->writeResultPage()->loadLink()->clicked(Qt::LeftButton);
