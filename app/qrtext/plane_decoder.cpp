@@ -53,8 +53,9 @@ Grid Sample(const cv::Mat& plane, int version, int x0, int y0, const std::vector
     return g;
 }
 
-// Share of the version's fixed modules that the grid shows, and share of its quiet zone
-// that is light; noise scores about 0.5 on both.
+// Share of the version's fixed modules that the grid shows (the format information
+// aside: it varies with the level and mask), and share of its quiet zone that is light;
+// noise scores about 0.5 on both.
 std::pair<double, double> Compare(const Grid& g)
 {
     const FunctionPattern& f = FunctionPatternOf(g.version);
@@ -69,7 +70,7 @@ std::pair<double, double> Compare(const Grid& g)
                 continue;
             }
             const size_t i = size_t(y) * size_t(f.modules) + size_t(x);
-            if (f.isFunction[i]) {
+            if (f.isFunction[i] && !f.isFormat[i]) {
                 ++fixedTotal;
                 fixedSame += (light != (f.dark[i] != 0)) ? 1 : 0;
             }
@@ -78,24 +79,53 @@ std::pair<double, double> Compare(const Grid& g)
     return {double(fixedSame) / std::max(1, fixedTotal), double(quietLight) / std::max(1, quietTotal)};
 }
 
-// Restores the fixed modules and the quiet zone (a scribble over a finder pattern then
-// costs no more than over data) and decodes the grid as one clean symbol.
-std::optional<QByteArray> DecodeGrid(Grid g)
+bool CellLight(const Grid& g, int x, int y)
 {
-    const FunctionPattern& f = FunctionPatternOf(g.version);
-    for (int r = 0; r < g.cells; ++r) {
-        for (int c = 0; c < g.cells; ++c) {
-            const int y = r - kQuiet, x = c - kQuiet;
-            unsigned char& cell = g.light[size_t(r) * size_t(g.cells) + size_t(c)];
-            if (x < 0 || y < 0 || x >= f.modules || y >= f.modules) {
-                cell = 1;
-            } else {
-                const size_t i = size_t(y) * size_t(f.modules) + size_t(x);
-                if (f.isFunction[i])
-                    cell = f.dark[i] ? 0 : 1;
-            }
+    return g.light[size_t(y + kQuiet) * size_t(g.cells) + size_t(x + kQuiet)] != 0;
+}
+
+// The format information the grid shows: of the 32 valid codes, the one nearest to either
+// copy, when it lies within 3 bits (the code corrects that many); else -1. Our own code
+// wins a tie.
+int ReadFormat(const Grid& g)
+{
+    const int modules = g.cells - 2 * kQuiet;
+    int copies[2] = {0, 0};
+    for (int copy = 0; copy < 2; ++copy) {
+        const auto at = qrlayout::FormatCopy(copy, modules);
+        for (int i = 0; i < 15; ++i)
+            copies[copy] |= (CellLight(g, at[size_t(i)].first, at[size_t(i)].second) ? 0 : 1) << i;
+    }
+    const int own = qrlayout::FormatBits(qrlayout::kTextLevelBits, 0);
+    int best = -1, bestDistance = 4;
+    auto consider = [&](int code) {
+        for (const int copy : copies) {
+            const int distance = __builtin_popcount(unsigned(code ^ copy));
+            if (distance < bestDistance)
+                best = code, bestDistance = distance;
+        }
+    };
+    consider(own);
+    for (int level = 0; level < 4; ++level)
+        for (int mask = 0; mask < 8; ++mask)
+            consider(qrlayout::FormatBits(level, mask));
+    return best;
+}
+
+void WriteFormat(Grid& g, int bits)
+{
+    const int modules = g.cells - 2 * kQuiet;
+    for (int copy = 0; copy < 2; ++copy) {
+        const auto at = qrlayout::FormatCopy(copy, modules);
+        for (int i = 0; i < 15; ++i) {
+            const auto [x, y] = at[size_t(i)];
+            g.light[size_t(y + kQuiet) * size_t(g.cells) + size_t(x + kQuiet)] = ((bits >> i) & 1) ? 0 : 1;
         }
     }
+}
+
+std::optional<QByteArray> DecodeClean(const Grid& g)
+{
     const int side = g.cells * kCellScale;
     std::vector<uint8_t> pixels(size_t(side) * size_t(side));
     for (int y = 0; y < side; ++y) {
@@ -116,6 +146,38 @@ std::optional<QByteArray> DecodeGrid(Grid g)
         return std::nullopt;
     const ZXing::ByteArray& bytes = result.bytes();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// Restores the fixed modules and the quiet zone (a scribble over a finder pattern then
+// costs no more than over data) and decodes the grid as one clean symbol. The format
+// information is restored to the code the grid shows; our own symbols (level Q, mask 0)
+// are also tried with that code when the one read does not decode, so a scribble over
+// both copies costs them nothing.
+std::optional<QByteArray> DecodeGrid(Grid g)
+{
+    const int read = ReadFormat(g);
+    const FunctionPattern& f = FunctionPatternOf(g.version);
+    for (int r = 0; r < g.cells; ++r) {
+        for (int c = 0; c < g.cells; ++c) {
+            const int y = r - kQuiet, x = c - kQuiet;
+            unsigned char& cell = g.light[size_t(r) * size_t(g.cells) + size_t(c)];
+            if (x < 0 || y < 0 || x >= f.modules || y >= f.modules) {
+                cell = 1;
+            } else {
+                const size_t i = size_t(y) * size_t(f.modules) + size_t(x);
+                if (f.isFunction[i])
+                    cell = f.dark[i] ? 0 : 1;  // the format as our own symbols write it
+            }
+        }
+    }
+    const int own = qrlayout::FormatBits(qrlayout::kTextLevelBits, 0);
+    if (read >= 0 && read != own) {
+        Grid foreign = g;
+        WriteFormat(foreign, read);
+        if (auto bytes = DecodeClean(foreign))
+            return bytes;
+    }
+    return DecodeClean(g);
 }
 
 // The grid turned a quarter turn clockwise.

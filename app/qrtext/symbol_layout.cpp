@@ -102,6 +102,10 @@ FunctionPattern Make(int version)
         block(n - 11, 0, 3, 6);
         block(0, n - 11, 6, 3);
     }
+    f.isFormat.assign(size_t(n) * size_t(n), 0);
+    for (int copy = 0; copy < 2; ++copy)
+        for (const auto& [x, y] : FormatCopy(copy, n))
+            f.isFormat[size_t(y) * size_t(n) + size_t(x)] = 1;
     // Every text symbol of this version has the same function modules, so an empty
     // symbol forced to this version shows their values.
     using qrcodegen::QrCode;
@@ -114,6 +118,35 @@ FunctionPattern Make(int version)
 }
 
 }  // namespace
+
+std::array<ModuleXY, 15> FormatCopy(int copy, int n)
+{
+    std::array<ModuleXY, 15> at{};
+    if (copy == 0) {
+        for (int i = 0; i <= 5; ++i)
+            at[size_t(i)] = {8, i};
+        at[6] = {8, 7};
+        at[7] = {8, 8};
+        at[8] = {7, 8};
+        for (int i = 9; i < 15; ++i)
+            at[size_t(i)] = {14 - i, 8};
+    } else {
+        for (int i = 0; i < 8; ++i)
+            at[size_t(i)] = {n - 1 - i, 8};
+        for (int i = 8; i < 15; ++i)
+            at[size_t(i)] = {8, n - 15 + i};
+    }
+    return at;
+}
+
+int FormatBits(int levelBits, int mask)
+{
+    const int data = (levelBits & 3) << 3 | (mask & 7);
+    int rem = data;
+    for (int i = 0; i < 10; ++i)
+        rem = (rem << 1) ^ ((rem >> 9) * 0x537);
+    return (data << 10 | (rem & 0x3FF)) ^ 0x5412;
+}
 
 const FunctionPattern& FunctionPatternOf(int version)
 {

@@ -8,6 +8,8 @@
 // And the fixed function patterns of a text symbol of each version, so that a reader
 // that knows the version can check a sampled grid and restore those modules.
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace lumivex::qrlayout {
@@ -37,7 +39,18 @@ struct FunctionPattern {
     int modules = 0;
     std::vector<unsigned char> isFunction;  // 1 where the module is fixed
     std::vector<unsigned char> dark;        // its value there (1 = dark)
+    std::vector<unsigned char> isFormat;    // 1 on the format information (both copies)
 };
 const FunctionPattern& FunctionPatternOf(int version);
+
+// Format information: 15 bits naming the error correction level and the mask, written
+// twice. Bit i of each copy lies at the module (x, y) given here, for a symbol of
+// `modules` modules a side.
+using ModuleXY = std::pair<int, int>;
+std::array<ModuleXY, 15> FormatCopy(int copy, int modules);  // copy 0 or 1
+// The 15 bits (BCH code, masked) for a level (the standard's bits: L 1, M 0, Q 3, H 2)
+// and a mask pattern 0..7. The 32 codes differ pairwise in at least 7 bits.
+int FormatBits(int levelBits, int mask);
+constexpr int kTextLevelBits = 3;  // text symbols: level Q, mask 0
 
 }  // namespace lumivex::qrlayout
