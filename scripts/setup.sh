@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils fonts-noto-cjk fonts-wqy-microhei fonts-noto-color-emoji
   imagemagick python3 ccache
+  qt6-l10n-tools  # lrelease: the command line's English catalogue
+  qrencode  # tests: QR symbols made by another encoder
 )
 
 missing=()

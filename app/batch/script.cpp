@@ -3,6 +3,7 @@
 #include "batch/templates.h"
 
 #include "core/engine.h"
+#include "core/tr.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -75,7 +76,7 @@ RunReport RunScript(const QString& script, const RunHooks& hooks)
     };
     RunReport report = RunRows(texts, step, hooks);
     for (RowFailure& failure : report.failures)
-        failure.label = QCoreApplication::translate("lumivex", "第 %1 行").arg(lines.at(failure.index).number);
+        failure.label = Tr("第 %1 行").arg(lines.at(failure.index).number);
     return report;
 }
 

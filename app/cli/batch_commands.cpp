@@ -56,7 +56,7 @@ int Report(const batch::RunReport& report)
 
 QString RowLine(const QString& row, const batch::RowResult& result)
 {
-    return row + QLatin1Char('\t') + (result.ok ? result.shown : Tr("failed: ") + result.message);
+    return row + QLatin1Char('\t') + (result.ok ? result.shown : Tr("失败：") + result.message);
 }
 
 int RunOver(const QStringList& pictures, const batch::RowStep& step)
@@ -89,14 +89,14 @@ int RunScriptFile(const QString& path)
 {
     QString script;
     if (!ReadScript(path, &script)) {
-        Err() << Tr("lumivex-cli: cannot read the script: ") << path << Qt::endl;
+        Err() << Tr("无法读取脚本：") << path << Qt::endl;
         return kFailed;
     }
     const std::vector<batch::ScriptLine> lines = batch::ScriptLines(script);
     Progress progress;
     batch::RunHooks hooks;
     hooks.starting = [&](int index, int count) {
-        progress.show(index, count, Tr("line %1").arg(lines.at(index).number));
+        progress.show(index, count, Tr("第 %1 行").arg(lines.at(index).number));
     };
     hooks.finished = [&](int index, int, const batch::RowResult& result) {
         progress.clear();
@@ -132,7 +132,7 @@ int Batch(const QStringList& words)
     const QStringList pictures = rest.mid(1);
     if (what == QLatin1String("write-text")) {
         if (choice.isEmpty()) {
-            Err() << Tr("lumivex-cli: the text template is empty") << Qt::endl;
+            Err() << Tr("文本模板是空的") << Qt::endl;
             return kFailed;
         }
         return RunOver(pictures, batch::WriteTextStep(choice));
@@ -160,22 +160,21 @@ int Batch(const QStringList& words)
     if (what == QLatin1String("export-view")) {
         int code = 0;
         if (!ReadViewCode(choice, &code)) {
-            Err() << Tr("lumivex-cli: the view code is 0, 1, 2 or 3") << Qt::endl;
+            Err() << Tr("视图代码须为 0、1、2 或 3") << Qt::endl;
             return kFailed;
         }
         return RunOver(pictures, batch::ExportViewStep(code));
     }
-    Err() << Tr("lumivex-cli: unknown batch operation: ") << what << Qt::endl;
+    Err() << Tr("未知的批量操作：") << what << Qt::endl;
     return UsageError(QStringLiteral("batch"));
 }
 
 const Registration batchCommand{
     "batch",
-    "detect PICTURE... | write-text TEMPLATE PICTURE... | write-file FILE PICTURE... [--lock [--password-file F]] | watermark MARK PICTURE... | "
-    "export-view 0|1|2|3 PICTURE... | script FILE",
-    "runs one operation over many pictures (or the engine lines of a script file) and prints one line per row: "
-    "the row, a tab, then the detection text or the path written, or why it failed; status 0 when every row "
-    "succeeded, 1 when any failed",
+    QT_TRANSLATE_NOOP("lumivex", "detect 图片... | write-text 模板 图片... | write-file 文件 图片... [--lock [--password-file 密码文件]] | "
+                                 "watermark 水印 图片... | export-view 0|1|2|3 图片... | script 脚本文件"),
+    QT_TRANSLATE_NOOP("lumivex", "对多张图片执行同一操作（或执行脚本文件中的引擎命令行），每行输出一行：该行、制表符，"
+                                 "然后是检测到的文本或写出的路径，或失败的原因；全部成功时状态 0，任何一行失败时状态 1"),
     &Batch};
 
 }  // namespace

@@ -30,7 +30,7 @@ bool TakeDepth(QStringList& args, int* depth)
     bool ok = false;
     const int d = value.toInt(&ok);
     if (bad || !ok || d < 1 || d > 8) {
-        Err() << "lumivex-cli: --depth takes a number from 1 to 8" << Qt::endl;
+        Err() << Tr("--depth 的值须为 1 到 8 的数字") << Qt::endl;
         return false;
     }
     *depth = d;
@@ -50,9 +50,13 @@ int Capacity(const QStringList& words)
         return Fail({FailKind::Unreadable, Tr("无法读取图片：") + picture});
     const qint64 file = locked ? LockedFileCapacity(FileCapacityFor(size, depth)) : FileCapacityFor(size, depth);
     const int side = WatermarkSideLimitFor(size);
-    Out() << "file: " << file << " bytes (" << FormatSize(file) << ") at depth " << depth << (locked ? ", locked" : "") << '\n'
-          << "text: " << TextCapacityFor(size) << " characters\n"
-          << "watermark: " << side << " x " << side << " px" << Qt::endl;
+    Out() << (locked ? Tr("文件：%1 字节（%2），写入深度 %3，加密") : Tr("文件：%1 字节（%2），写入深度 %3"))
+                 .arg(file)
+                 .arg(FormatSize(file))
+                 .arg(depth)
+          << '\n'
+          << Tr("文本：%1 个字符").arg(TextCapacityFor(size)) << '\n'
+          << Tr("水印：%1 x %1 像素").arg(side) << Qt::endl;
     return kOk;
 }
 
@@ -86,13 +90,13 @@ int WriteFileCommand(const QStringList& words)
 // Prints a found file's name and size and, with a folder, writes it there.
 int ReportFile(const FilePackage& file, const QString& folder)
 {
-    Out() << "file: " << file.name << " (" << file.content.size() << " bytes)" << Qt::endl;
+    Out() << Tr("文件：%1（%2 字节）").arg(file.name, QString::number(file.content.size())) << Qt::endl;
     if (folder.isEmpty())
         return kOk;
     const auto path = ExtractFoundFileTo(file, folder);
     if (!path)
         return Fail(path.failure());
-    Out() << "extracted: " << *path << Qt::endl;
+    Out() << Tr("已提取：") << *path << Qt::endl;
     return kOk;
 }
 
@@ -107,7 +111,7 @@ int Detect(const QStringList& words)
     if (bad || args.size() != 1)
         return UsageError(QStringLiteral("detect"));
     if (extract && !QFileInfo(target).isDir()) {
-        Err() << "lumivex-cli: not a folder: " << target << Qt::endl;
+        Err() << Tr("不是文件夹：") << target << Qt::endl;
         return kFailed;
     }
     StderrNotifier notifier;
@@ -115,16 +119,16 @@ int Detect(const QStringList& words)
     if (!found)
         return Fail(found.failure());
     if (found->kind == Detection::Kind::Nothing) {
-        Out() << "nothing found" << Qt::endl;
+        Out() << Tr("未发现隐藏内容") << Qt::endl;
         return kOk;
     }
     if (found->kind == Detection::Kind::Text) {
         // A text is shown, never extracted.
-        Out() << "text: " << found->text << Qt::endl;
+        Out() << Tr("文本：") << found->text << Qt::endl;
         return kOk;
     }
     if (found->locked()) {
-        Out() << "locked file (" << found->file.content.size() << " bytes)" << Qt::endl;
+        Out() << Tr("加密的文件（%1 字节）").arg(found->file.content.size()) << Qt::endl;
         // The password is asked for only when the file is to be opened.
         if (!extract && !hasPasswordFile)
             return kOk;
@@ -139,23 +143,23 @@ int Detect(const QStringList& words)
     return ReportFile(found->file, extract ? target : QString());
 }
 
-const Registration capacityCommand{"capacity", "PICTURE [--depth D] [--lock]",
-                                   "prints the largest file (at write depth D, 1..8, default 1; with --lock, locked "
-                                   "with a password), the most text characters and the largest watermark the picture "
-                                   "can hold",
-                                   &Capacity};
-const Registration writeFileCommand{"write-file", "PICTURE FILE [--depth D] [--lock [--password-file F]]",
-                                    "hides FILE with its name in PICTURE and prints the new picture's path; "
-                                    "depth 1 (default) writes one bit per sample, 2..8 lets the engine choose up to D; "
-                                    "--lock encrypts name and content with a password asked twice on the terminal "
-                                    "(or the first line of F)",
-                                    &WriteFileCommand};
-const Registration detectCommand{"detect", "PICTURE [--extract-to DIR] [--password-file F]",
-                                 "reports what PICTURE hides: a text (printed), else a file (name and size), or that "
-                                 "nothing was found; --extract-to writes a found file into DIR, never replacing a file; "
-                                 "a locked file is opened with the password asked on the terminal (or the first line "
-                                 "of F), a wrong one writes nothing",
-                                 &Detect};
+const Registration capacityCommand{
+    "capacity", QT_TRANSLATE_NOOP("lumivex", "图片 [--depth 深度] [--lock]"),
+    QT_TRANSLATE_NOOP("lumivex", "显示图片能容纳的最大文件（写入深度 1..8，默认 1；--lock 时按加密计算）、"
+                                 "最多文本字符数和最大水印"),
+    &Capacity};
+const Registration writeFileCommand{
+    "write-file", QT_TRANSLATE_NOOP("lumivex", "图片 文件 [--depth 深度] [--lock [--password-file 密码文件]]"),
+    QT_TRANSLATE_NOOP("lumivex", "把文件连同文件名隐藏到图片中，输出新图片的路径；深度 1（默认）每个样本写 1 位，"
+                                 "2..8 由引擎选择深度，至多为给定深度；--lock 用密码加密文件名和内容，密码在终端输入"
+                                 "两次（或取密码文件的第一行）"),
+    &WriteFileCommand};
+const Registration detectCommand{
+    "detect", QT_TRANSLATE_NOOP("lumivex", "图片 [--extract-to 文件夹] [--password-file 密码文件]"),
+    QT_TRANSLATE_NOOP("lumivex", "报告图片隐藏的内容：文本（输出文本），否则文件（名称和大小），或未发现；"
+                                 "--extract-to 把找到的文件写入文件夹，从不替换已有文件；加密的文件用终端输入的密码"
+                                 "（或密码文件的第一行）打开，密码错误时什么也不写"),
+    &Detect};
 
 }  // namespace
 

@@ -3,10 +3,15 @@
 #include "cli.h"
 
 #include "core/data_folder.h"
+#include "core/tr.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -94,58 +99,127 @@ void StderrNotifier::error(const QString&, const QString& text)
     Err() << text << Qt::endl;
 }
 
+namespace {
+
+// A command's usage line, in the current language.
+QString UsageLine(const Command& c)
+{
+    return Tr("用法：lumivex-cli %1 %2").arg(c.name, Tr(c.usage.toUtf8().constData()));
+}
+
+void PrintHelp(QTextStream& s)
+{
+    s << Tr("用法：lumivex-cli 命令 [参数...]") << "\n\n" << Tr("命令：") << '\n';
+    for (const Command& c : Commands())
+        s << "  " << c.name << ' ' << Tr(c.usage.toUtf8().constData()) << "\n      "
+          << Tr(c.summary.toUtf8().constData()) << '\n';
+    s << '\n'
+      << Tr("退出状态：0 成功；2 用户可以处理的拒绝（太大、不可写入、文件已存在未替换、输出文件名已用尽）；"
+            "1 其他失败")
+      << Qt::endl;
+}
+
+// The first word that looks like an option ("--name" or "-x") and is none of the
+// command's, or "". Options are the "--name" words of its usage; words after a lone "--"
+// are never options.
+QString UnknownOption(const Command& c, const QStringList& args)
+{
+    static const QRegularExpression optionWord(QStringLiteral("^(--[^-].*|-[A-Za-z].*)$"));
+    static const QRegularExpression optionInUsage(QStringLiteral("--[A-Za-z][A-Za-z-]*"));
+    QStringList known;
+    for (const auto& match : optionInUsage.globalMatch(c.usage))
+        known << match.captured();
+    for (const QString& word : args) {
+        if (word == QLatin1String("--"))
+            break;
+        if (optionWord.match(word).hasMatch() && !known.contains(word))
+            return word;
+    }
+    return QString();
+}
+
+// Chinese under a Chinese locale (the texts as written), English otherwise. The message
+// language follows LC_ALL, then LC_MESSAGES, then LANG, as for any program on the system.
+bool ChineseLocale()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return value.startsWith(QLatin1String("zh"));
+    }
+    return QLocale::system().language() == QLocale::Chinese;
+}
+
+// The libraries' own notes (the platform's runtime folder, libpng's remarks on colour
+// profiles read through Qt's picture plugins) mean nothing to the user of a command:
+// only a fatal one is shown.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
+
 int UsageError(const QString& name)
 {
     for (const Command& c : Commands()) {
         if (c.name == name)
-            Err() << "usage: lumivex-cli " << c.name << ' ' << c.usage << Qt::endl;
+            Err() << UsageLine(c) << Qt::endl;
     }
     return kFailed;
 }
 
-namespace {
-
-void PrintHelp(QTextStream& s)
+// Runs the command the words name.
+int Run(QStringList args)
 {
-    s << "usage: lumivex-cli COMMAND [ARGS...]\n\ncommands:\n";
-    for (const Command& c : Commands())
-        s << "  " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
-    s << "\nexit status: 0 success, 2 refused (too large, not writable), 1 other failures\n";
-    s.flush();
-}
-
-}  // namespace
-}  // namespace lumivex::cli
-
-int main(int argc, char** argv)
-{
-    using namespace lumivex::cli;
-    // Picture codecs come from the Gui module; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Lumivex"));
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        PrintHelp(args.isEmpty() ? Err() : Out());
-        return args.isEmpty() ? kFailed : kOk;
+    if (args.isEmpty()) {
+        Err() << Tr("用法：lumivex-cli 命令 [参数...]") << Tr("（lumivex-cli --help 列出全部命令）") << Qt::endl;
+        return kFailed;
+    }
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        PrintHelp(Out());
+        return kOk;
     }
     const QString name = args.takeFirst();
     for (const Command& c : Commands()) {
         if (c.name != name)
             continue;
         if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-            Out() << "usage: lumivex-cli " << c.name << ' ' << c.usage << "\n" << c.summary << Qt::endl;
+            Out() << UsageLine(c) << '\n' << Tr(c.summary.toUtf8().constData()) << Qt::endl;
             return kOk;
         }
+        const QString unknown = UnknownOption(c, args);
+        if (!unknown.isEmpty()) {
+            Err() << Tr("未知选项：%1").arg(unknown) << Qt::endl;
+            return UsageError(c.name);
+        }
+        args.removeOne(QStringLiteral("--"));
         // The data folder lies beside the executable, as for the desktop program.
         auto folder = lumivex::DataFolder::Prepare(QCoreApplication::applicationDirPath());
-        const int status = c.run(args);
-        Out().flush();
-        Err().flush();
-        return status;
+        return c.run(args);
     }
-    Err() << "lumivex-cli: unknown command '" << name << "'\n";
-    PrintHelp(Err());
+    Err() << Tr("未知命令：%1").arg(name) << Tr("（lumivex-cli --help 列出全部命令）") << Qt::endl;
     return kFailed;
+}
+
+}  // namespace lumivex::cli
+
+int main(int argc, char** argv)
+{
+    using namespace lumivex::cli;
+    qInstallMessageHandler(QuietMessages);
+    // Picture codecs come from the Gui module; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Lumivex"));
+    // The texts are written in Chinese; the English catalogue replaces them elsewhere.
+    QTranslator english;
+    if (!ChineseLocale() && english.load(QStringLiteral(":/lumivex/cli/lumivex_en.qm")))
+        QCoreApplication::installTranslator(&english);
+    const int status = Run(app.arguments().mid(1));
+    Out().flush();
+    Err().flush();
+    return status;
 }

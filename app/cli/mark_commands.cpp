@@ -134,22 +134,21 @@ int Expand(const QStringList& arguments)
 }
 
 const Registration kWatermark{
-    "watermark", "PICTURE MARK [--channels r,g,b]",
-    "writes the watermark picture MARK into PICTURE's spectrum (fitted to the picture's side limit); "
-    "prints the new PICTURE_LXEW<n>.png",
+    "watermark", QT_TRANSLATE_NOOP("lumivex", "图片 水印 [--channels r,g,b]"),
+    QT_TRANSLATE_NOOP("lumivex", "把水印图片写入图片的频谱（先缩放到图片可容纳的边长），输出新的 图片_LXEW<n>.png"),
     &Watermark};
 const Registration kViews{
-    "views", "PICTURE DIR",
-    "writes the four spectrum views of PICTURE into DIR as dtf0.png (blue), dtf1.png (green), dtf2.png (red) "
-    "and dtf3.png (all); refused when any of them exists there",
+    "views", QT_TRANSLATE_NOOP("lumivex", "图片 文件夹"),
+    QT_TRANSLATE_NOOP("lumivex", "把图片的四个频谱视图写入文件夹：dtf0.png（蓝）、dtf1.png（绿）、dtf2.png（红）"
+                                 "和 dtf3.png（全部）；其中任何一个已存在时拒绝"),
     &Views};
 const Registration kExportView{
-    "export-view", "PICTURE 0|1|2|3",
-    "exports one spectrum view (0 blue, 1 green, 2 red, 3 all) beside PICTURE as PICTURE_LX[B|G|R|RGB]<n>.png",
+    "export-view", QT_TRANSLATE_NOOP("lumivex", "图片 0|1|2|3"),
+    QT_TRANSLATE_NOOP("lumivex", "把一个频谱视图（0 蓝、1 绿、2 红、3 全部）导出到图片旁，名为 图片_LX[B|G|R|RGB]<n>.png"),
     &ExportViewCommand};
 const Registration kExpand{
-    "expand", "TEMPLATE FILE [--n N]",
-    "expands a text template for FILE with counter N (default 1) and the current time",
+    "expand", QT_TRANSLATE_NOOP("lumivex", "模板 文件 [--n 序号]"),
+    QT_TRANSLATE_NOOP("lumivex", "用文件、序号（默认 1）和当前时间展开文本模板"),
     &Expand};
 
 }  // namespace

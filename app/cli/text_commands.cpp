@@ -31,7 +31,7 @@ bool ReadTextFile(const QString& path, QString* text)
     QStringDecoder utf8(QStringDecoder::Utf8);
     *text = utf8.decode(bytes);
     if (utf8.hasError()) {
-        Err() << "lumivex-cli: not UTF-8 text: " << path << Qt::endl;
+        Err() << Tr("不是 UTF-8 文本：") << path << Qt::endl;
         return false;
     }
     return true;
@@ -86,7 +86,7 @@ int ReadTextCommand(const QStringList& words)
     if (!text)
         return Fail(text.failure());
     if (text->isEmpty()) {
-        Err() << "no text found" << Qt::endl;
+        Err() << Tr("未发现文本") << Qt::endl;
         return kOk;
     }
     Out() << *text << Qt::endl;
@@ -94,14 +94,14 @@ int ReadTextCommand(const QStringList& words)
 }
 
 const Registration writeTextCommand{
-    "write-text", "PICTURE (TEXT | --text-file FILE)",
-    "hides TEXT (or the UTF-8 text of FILE) in PICTURE as a QR code and prints the new picture's path; "
-    "a text whose symbol does not fit the picture is refused (status 2)",
+    "write-text", QT_TRANSLATE_NOOP("lumivex", "图片 (文本 | --text-file 文件)"),
+    QT_TRANSLATE_NOOP("lumivex", "把文本（或 UTF-8 文本文件的内容）以二维码隐藏到图片中，输出新图片的路径；"
+                                 "二维码放不进图片的文本被拒绝（状态 2）"),
     &WriteTextCommand};
-const Registration readTextCommand{"read-text", "PICTURE",
-                                   "prints the text hidden in PICTURE; nothing (and \"no text found\" on stderr) "
-                                   "when there is none",
-                                   &ReadTextCommand};
+const Registration readTextCommand{
+    "read-text", QT_TRANSLATE_NOOP("lumivex", "图片"),
+    QT_TRANSLATE_NOOP("lumivex", "输出图片中隐藏的文本；没有文本时不输出，并在标准错误上说明"),
+    &ReadTextCommand};
 
 }  // namespace
 

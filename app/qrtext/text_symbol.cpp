@@ -1,5 +1,7 @@
 #include "text_symbol.h"
 
+#include "core/tr.h"
+
 #include <qrcodegen.hpp>
 
 #include <QCoreApplication>
@@ -50,7 +52,7 @@ Expected<TextSymbol> TextSymbol::Build(const QString& text)
         return symbol;
     } catch (const qrcodegen::data_too_long&) {
         return Failure{FailKind::NotWritable,
-                       QCoreApplication::translate("lumivex", "文本太长，无法生成二维码（%1 字节）").arg(data.size())};
+                       Tr("文本太长，无法生成二维码（%1 字节）").arg(data.size())};
     }
 }
 
@@ -71,7 +73,7 @@ Status TextSymbol::save(const QString& path) const
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image().save(&file, "PNG") || !file.flush())
-        return Failure{FailKind::WriteFailed, QCoreApplication::translate("lumivex", "临时文件写入失败：") + path};
+        return Failure{FailKind::WriteFailed, Tr("临时文件写入失败：") + path};
     return Success();
 }
 

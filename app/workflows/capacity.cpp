@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "core/picture_info.h"
+#include "core/tr.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -57,8 +58,7 @@ int WatermarkSideLimit(const QString& picture)
 
 QString TooLargeText(const QString& file, qint64 needed, qint64 capacity)
 {
-    return NameOf(file) + QCoreApplication::translate("lumivex", "的大小:") + FormatSize(needed) +
-           QCoreApplication::translate("lumivex", " 大于本张图片最大可容纳空间:") + FormatSize(capacity);
+    return Tr("%1的大小:%2 大于本张图片最大可容纳空间:%3").arg(NameOf(file), FormatSize(needed), FormatSize(capacity));
 }
 
 }  // namespace lumivex

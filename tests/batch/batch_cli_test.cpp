@@ -53,8 +53,8 @@ TEST_F(BatchCli, WriteTextThenDetectEveryRow)
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
     EXPECT_EQ(lines[0], in("two_LXtext1.png") + "\t[文本]2-two");
-    EXPECT_TRUE(lines[1].startsWith(in("missing.png") + "\tfailed: ")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith(in("folder") + "\tfailed: ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(in("missing.png") + "\t失败：")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(in("folder") + "\t失败：")) << lines[2].toStdString();
     EXPECT_EQ(lines[3], one + "\t[无]");
     EXPECT_TRUE(r.err.contains("2 个项目处理失败")) << r.err.toStdString();
 }
@@ -65,7 +65,7 @@ TEST_F(BatchCli, FileWatermarkAndExport)
     ASSERT_TRUE(WriteAll(in("n.txt"), QByteArray(5000, 'n')));
     CliResult r = run({"batch", "write-file", in("n.txt"), big, small});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.startsWith(big + "\t" + in("big_LXfile1.png") + "\n" + small + "\tfailed: n.txt的大小:"))
+    EXPECT_TRUE(r.out.startsWith(big + "\t" + in("big_LXfile1.png") + "\n" + small + "\t失败：n.txt的大小:"))
         << r.out.toStdString();
 
     QImage mark(120, 120, QImage::Format_RGB888);

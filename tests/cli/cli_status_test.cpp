@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -38,11 +39,6 @@ public:
         WriteAll(In("out/small.txt"), "mine");
         QDir().mkpath(In("views"));
         WriteAll(In("views/dtf1.png"), "mine");
-        // Every numbered output name of full.png is taken.
-        for (int n = 1; n <= 99999; ++n) {
-            for (const char* suffix : {"_LXfile", "_LXtext"})
-                QFile(In(QStringLiteral("full%1%2.png").arg(QLatin1String(suffix)).arg(n))).open(QIODevice::WriteOnly);
-        }
         WriteAll(In("password.txt"), "right horse\n");
         WriteAll(In("wrong.txt"), "wrong horse\n");
         hidden = cli->run({"write-file", In("pic.png"), In("small.txt")}).out.trimmed();
@@ -56,6 +52,14 @@ public:
         dir.reset();
     }
     static QString In(const QString& name) { return dir->filePath(name); }
+    // Takes every numbered output name of full.png with this suffix (once per run).
+    static void Exhaust(const QString& suffix)
+    {
+        if (QFileInfo::exists(In(QStringLiteral("full%1%2.png").arg(suffix).arg(99999))))
+            return;
+        for (int n = 1; n <= 99999; ++n)
+            QFile(In(QStringLiteral("full%1%2.png").arg(suffix).arg(n))).open(QIODevice::WriteOnly);
+    }
 
     static std::unique_ptr<QTemporaryDir> dir;
     static std::unique_ptr<CliCopy> cli;
@@ -90,6 +94,8 @@ TEST_P(CliStatus, ExitStatus)
         else
             args << (w.startsWith(QLatin1Char('@')) ? In(w.mid(1)) : w);
     }
+    if (args.contains(In("full.png")))
+        Exhaust(args.first() == QLatin1String("write-text") ? QStringLiteral("_LXtext") : QStringLiteral("_LXfile"));
     const CliResult r = cli->run(args);
     EXPECT_EQ(r.status, GetParam().status) << r.err.toStdString();
     if (r.status != 0)
@@ -100,6 +106,7 @@ const Case kCases[] = {
     {"help", {"--help"}, 0},
     {"no_command", {}, 1},
     {"unknown_command", {"frobnicate"}, 1},
+    {"unknown_option", {"capacity", "@pic.png", "--x"}, 1},
     {"capacity", {"capacity", "@pic.png"}, 0},
     {"capacity_unreadable", {"capacity", "@broken.png"}, 1},
     {"capacity_bad_depth", {"capacity", "@pic.png", "--depth", "9"}, 1},

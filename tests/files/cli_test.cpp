@@ -39,7 +39,7 @@ TEST_F(Cli, EveryCommandAnswersHelp)
     for (const char* command : {"capacity", "write-file", "detect"}) {
         const Result r = run({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
-        EXPECT_TRUE(r.out.startsWith(QStringLiteral("usage: lumivex-cli ") + command)) << r.out.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("用法：lumivex-cli ") + command)) << r.out.toStdString();
     }
     const Result all = run({"--help"});
     EXPECT_EQ(all.status, 0);
@@ -51,9 +51,9 @@ TEST_F(Cli, CapacityPrintsTheThreeFigures)
 {
     Result r = run({"capacity", picture});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "file: 3730 bytes (3.64KB) at depth 1\ntext: 88 characters\nwatermark: 35 x 35 px\n");
+    EXPECT_EQ(r.out, "文件：3730 字节（3.64KB），写入深度 1\n文本：88 个字符\n水印：35 x 35 像素\n");
     r = run({"capacity", picture, "--depth", "8"});
-    EXPECT_TRUE(r.out.startsWith("file: 29980 bytes (29.28KB) at depth 8\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith("文件：29980 字节（29.28KB），写入深度 8\n")) << r.out.toStdString();
     EXPECT_EQ(run({"capacity", picture, "--depth", "9"}).status, 1);
     EXPECT_EQ(run({"capacity", picture, "--depth"}).status, 1);
     EXPECT_EQ(run({"capacity"}).status, 1);
@@ -76,20 +76,20 @@ TEST_F(Cli, WriteDetectAndExtract)
     QDir().mkpath(in("out"));
     r = run({"detect", in("pic_LXfile1.png"), "--extract-to", in("out")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "file: 笔记.txt (12 bytes)\nextracted: " + in("out/笔记.txt") + "\n");
+    EXPECT_EQ(r.out, "文件：笔记.txt（12 字节）\n已提取：" + in("out/笔记.txt") + "\n");
     EXPECT_EQ(ReadAll(in("out/笔记.txt")), "hidden words");
     // The adaptive write is found too; the file already there is never replaced.
     ASSERT_TRUE(WriteAll(in("out/笔记.txt"), "mine"));
     r = run({"detect", in("pic_LXfile2.png"), "--extract-to", in("out")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "file: 笔记.txt (12 bytes)\n");
+    EXPECT_EQ(r.out, "文件：笔记.txt（12 字节）\n");
     EXPECT_TRUE(r.err.contains(in("out/笔记.txt")));
     EXPECT_EQ(ReadAll(in("out/笔记.txt")), "mine");
     EXPECT_EQ(QDir(in("out")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     r = run({"detect", picture});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "nothing found\n");
+    EXPECT_EQ(r.out, "未发现隐藏内容\n");
     EXPECT_EQ(run({"detect", in("pic_LXfile1.png"), "--extract-to", in("nowhere")}).status, 1);
 }
 

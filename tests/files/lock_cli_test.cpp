@@ -59,7 +59,7 @@ TEST_F(LockCli, PasswordFileLocksAndOpensWithoutShowingIt)
     // Without a password the find is reported as locked, and its name stays hidden.
     r = run({"detect", locked});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("locked file (")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith("加密的文件（")) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("笔记"));
 
     ASSERT_TRUE(WriteAll(in("wrong"), "s3cret horse\n"));
@@ -70,7 +70,7 @@ TEST_F(LockCli, PasswordFileLocksAndOpensWithoutShowingIt)
 
     r = run({"detect", locked, "--extract-to", in("out"), "--password-file", in("pw")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.endsWith("file: 笔记.txt (20 bytes)\nextracted: " + in("out/笔记.txt") + "\n"))
+    EXPECT_TRUE(r.out.endsWith("文件：笔记.txt（20 字节）\n已提取：" + in("out/笔记.txt") + "\n"))
         << r.out.toStdString();
     EXPECT_FALSE(shows(r, kSecret));
     EXPECT_EQ(ReadAll(in("out/笔记.txt")), "hidden words, locked");
@@ -92,7 +92,7 @@ TEST_F(LockCli, RefusalsWriteNothing)
     // but not locked is refused.
     r = run({"capacity", picture, "--lock"});
     ASSERT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.startsWith("file: 3616 bytes (3.53KB) at depth 1, locked\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith("文件：3616 字节（3.53KB），写入深度 1，加密\n")) << r.out.toStdString();
     ASSERT_TRUE(WriteAll(in("big.bin"), QByteArray(3700, 'x')));
     r = run({"write-file", picture, in("big.bin"), "--lock", "--password-file", in("pw")});
     EXPECT_EQ(r.status, 2);
@@ -131,9 +131,11 @@ TerminalRun RunOnTerminal(const QString& program, const QStringList& args, const
     std::vector<std::string> envWords;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
-        if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+        if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
+            entry.rfind("LC_ALL=", 0) != 0)
             envWords.push_back(entry);
     }
+    envWords.push_back("LC_ALL=zh_CN.UTF-8");  // the program's own texts
     envWords.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
     envWords.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> argv, envp;

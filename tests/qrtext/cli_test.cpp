@@ -43,7 +43,7 @@ TEST_F(TextCli, WriteThenReadAndDetect)
 
     r = run({"detect", in("pic_LXtext1.png")});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "text: " + text + "\n");
+    EXPECT_EQ(r.out, "文本：" + text + "\n");
 
     // From a UTF-8 file, taken exactly (its final line break included), its BOM dropped.
     ASSERT_TRUE(WriteAll(in("note.txt"), "\xEF\xBB\xBFhello from a file\n"));
@@ -82,7 +82,7 @@ TEST_F(TextCli, BadInput)
     Result r = run({"read-text", picture});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_EQ(r.err, "no text found\n");
+    EXPECT_EQ(r.err, "未发现文本\n");
     // Usage errors.
     EXPECT_EQ(run({"write-text", picture}).status, 1);
     EXPECT_EQ(run({"write-text", picture, "--text-file"}).status, 1);

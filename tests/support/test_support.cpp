@@ -39,6 +39,8 @@ CliResult CliCopy::run(const QStringList& args, const QStringList& extra) const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The program's own texts (Chinese) unless a test asks for another locale.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
     for (const QString& setting : extra) {
         if (setting.contains(QLatin1Char('=')))
             env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));

@@ -40,8 +40,8 @@ struct CliResult {
 };
 
 // A private copy of the lumivex-cli at program in folder/run, so that its data folder
-// lies inside folder. Runs are offscreen, with a private runtime folder that keeps the
-// platform's start-up notes off stderr, and may take up to two minutes.
+// lies inside folder. Runs are offscreen, in a Chinese locale (the program's own texts),
+// with a private runtime folder, and may take up to two minutes.
 class CliCopy {
 public:
     CliCopy(const QString& folder, const QString& program);

@@ -22,6 +22,9 @@ struct CliRun {
 CliRun Cli(const QStringList& args)
 {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));  // the program's own texts
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(LUMIVEX_CLI), args);
     CliRun run;
     if (!process.waitForFinished(120000))

@@ -1,0 +1,437 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>lumivex</name>
+    <message>
+        <source><byte value="xd"/>
+可能是文件名有误，或者是有正在使用的同名文件</source>
+        <translation><byte value="xd"/>
+perhaps the file name is not valid, or a file of that name is in use</translation>
+    </message>
+    <message>
+        <source> 字节</source>
+        <translation> bytes</translation>
+    </message>
+    <message>
+        <source>%1 个项目处理失败：</source>
+        <translation>%1 items failed:</translation>
+    </message>
+    <message>
+        <source>%1的大小:%2 大于本张图片最大可容纳空间:%3</source>
+        <translation>%1 is %2, more than this picture can hold: %3</translation>
+    </message>
+    <message>
+        <source>--depth 的值须为 1 到 8 的数字</source>
+        <translation>--depth takes a number from 1 to 8</translation>
+    </message>
+    <message>
+        <source>[加密文件]</source>
+        <translation>[locked file]</translation>
+    </message>
+    <message>
+        <source>[待检测]</source>
+        <translation>[to detect]</translation>
+    </message>
+    <message>
+        <source>[文件]</source>
+        <translation>[file]</translation>
+    </message>
+    <message>
+        <source>[文本]</source>
+        <translation>[text]</translation>
+    </message>
+    <message>
+        <source>[无]</source>
+        <translation>[none]</translation>
+    </message>
+    <message>
+        <source>[检测中...]</source>
+        <translation>[detecting...]</translation>
+    </message>
+    <message>
+        <source>detect 图片... | write-text 模板 图片... | write-file 文件 图片... [--lock [--password-file 密码文件]] | watermark 水印 图片... | export-view 0|1|2|3 图片... | script 脚本文件</source>
+        <translation>detect PICTURE... | write-text TEMPLATE PICTURE... | write-file FILE PICTURE... [--lock [--password-file F]] | watermark MARK PICTURE... | export-view 0|1|2|3 PICTURE... | script FILE</translation>
+    </message>
+    <message>
+        <source>……另有 %1 个</source>
+        <translation>... and %1 more</translation>
+    </message>
+    <message>
+        <source>不可写入：</source>
+        <translation>not writable: </translation>
+    </message>
+    <message>
+        <source>不是 UTF-8 文本：</source>
+        <translation>not UTF-8 text: </translation>
+    </message>
+    <message>
+        <source>不是文件夹：</source>
+        <translation>not a folder: </translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>the two passwords differ</translation>
+    </message>
+    <message>
+        <source>临时文件写入失败：</source>
+        <translation>cannot write the scratch file: </translation>
+    </message>
+    <message>
+        <source>临时文件创建失败：</source>
+        <translation>cannot create the scratch file: </translation>
+    </message>
+    <message>
+        <source>二维码边长 %1 px，超过本张图片 (%2 x %3) 可容纳的 %4 px</source>
+        <translation>the QR symbol is %1 px a side, more than the %4 px this picture (%2 x %3) can hold</translation>
+    </message>
+    <message>
+        <source>再次输入密码：</source>
+        <translation>Password again: </translation>
+    </message>
+    <message>
+        <source>写入水印失败：</source>
+        <translation>cannot write the watermark: </translation>
+    </message>
+    <message>
+        <source>写出临时文件失败</source>
+        <translation>cannot write the scratch file</translation>
+    </message>
+    <message>
+        <source>写出临时文件失败：</source>
+        <translation>cannot write the scratch file: </translation>
+    </message>
+    <message>
+        <source>写出文件失败</source>
+        <translation>cannot write the file</translation>
+    </message>
+    <message>
+        <source>写出文件失败：</source>
+        <translation>cannot write the file: </translation>
+    </message>
+    <message>
+        <source>加密库无法启动或内存不足</source>
+        <translation>the encryption library cannot start or is out of memory</translation>
+    </message>
+    <message>
+        <source>加密文件的版本不受支持：</source>
+        <translation>the locked file's version is not supported: </translation>
+    </message>
+    <message>
+        <source>加密的文件不完整</source>
+        <translation>the locked file is incomplete</translation>
+    </message>
+    <message>
+        <source>加密的文件已损坏</source>
+        <translation>the locked file is damaged</translation>
+    </message>
+    <message>
+        <source>加密的文件（%1 字节）</source>
+        <translation>locked file (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>命令：</source>
+        <translation>commands:</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>PICTURE</translation>
+    </message>
+    <message>
+        <source>图片 (文本 | --text-file 文件)</source>
+        <translation>PICTURE (TEXT | --text-file FILE)</translation>
+    </message>
+    <message>
+        <source>图片 0|1|2|3</source>
+        <translation>PICTURE 0|1|2|3</translation>
+    </message>
+    <message>
+        <source>图片 [--depth 深度] [--lock]</source>
+        <translation>PICTURE [--depth D] [--lock]</translation>
+    </message>
+    <message>
+        <source>图片 [--extract-to 文件夹] [--password-file 密码文件]</source>
+        <translation>PICTURE [--extract-to DIR] [--password-file F]</translation>
+    </message>
+    <message>
+        <source>图片 文件 [--depth 深度] [--lock [--password-file 密码文件]]</source>
+        <translation>PICTURE FILE [--depth D] [--lock [--password-file F]]</translation>
+    </message>
+    <message>
+        <source>图片 文件夹</source>
+        <translation>PICTURE DIR</translation>
+    </message>
+    <message>
+        <source>图片 水印 [--channels r,g,b]</source>
+        <translation>PICTURE MARK [--channels r,g,b]</translation>
+    </message>
+    <message>
+        <source>图片太小，无法写入水印：</source>
+        <translation>the picture is too small for a watermark: </translation>
+    </message>
+    <message>
+        <source>图片已缩放为合适大小</source>
+        <translation>the watermark was resized to fit the picture</translation>
+    </message>
+    <message>
+        <source>失败：</source>
+        <translation>failed: </translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>密码不能为空</source>
+        <translation>the password cannot be empty</translation>
+    </message>
+    <message>
+        <source>密码太长</source>
+        <translation>the password is too long</translation>
+    </message>
+    <message>
+        <source>密码文件的第一行太长：</source>
+        <translation>the first line of the password file is too long: </translation>
+    </message>
+    <message>
+        <source>密码文件的第一行是空的：</source>
+        <translation>the first line of the password file is empty: </translation>
+    </message>
+    <message>
+        <source>密码错误，无法解开加密的文件</source>
+        <translation>wrong password: the locked file cannot be opened</translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation>Password: </translation>
+    </message>
+    <message>
+        <source>对多张图片执行同一操作（或执行脚本文件中的引擎命令行），每行输出一行：该行、制表符，然后是检测到的文本或写出的路径，或失败的原因；全部成功时状态 0，任何一行失败时状态 1</source>
+        <translation>runs one operation over many pictures (or the engine lines of a script file) and prints one line per row: the row, a tab, then the detection text or the path written, or why it failed; status 0 when every row succeeded, 1 when any failed</translation>
+    </message>
+    <message>
+        <source>已提取：</source>
+        <translation>extracted: </translation>
+    </message>
+    <message>
+        <source>引擎失败，退出码 %1</source>
+        <translation>the engine failed with exit code %1</translation>
+    </message>
+    <message>
+        <source>引擎意外终止</source>
+        <translation>the engine ended unexpectedly</translation>
+    </message>
+    <message>
+        <source>引擎无法启动</source>
+        <translation>the engine cannot be started</translation>
+    </message>
+    <message>
+        <source>引擎没有写出结果</source>
+        <translation>the engine wrote no result</translation>
+    </message>
+    <message>
+        <source>引擎运行超过 %1 秒，已被结束</source>
+        <translation>the engine ran longer than %1 seconds and was ended</translation>
+    </message>
+    <message>
+        <source>把一个频谱视图（0 蓝、1 绿、2 红、3 全部）导出到图片旁，名为 图片_LX[B|G|R|RGB]&lt;n&gt;.png</source>
+        <translation>exports one spectrum view (0 blue, 1 green, 2 red, 3 all) beside PICTURE as PICTURE_LX[B|G|R|RGB]&lt;n&gt;.png</translation>
+    </message>
+    <message>
+        <source>把图片的四个频谱视图写入文件夹：dtf0.png（蓝）、dtf1.png（绿）、dtf2.png（红）和 dtf3.png（全部）；其中任何一个已存在时拒绝</source>
+        <translation>writes the four spectrum views of PICTURE into DIR as dtf0.png (blue), dtf1.png (green), dtf2.png (red) and dtf3.png (all); refused when any of them exists there</translation>
+    </message>
+    <message>
+        <source>把文件连同文件名隐藏到图片中，输出新图片的路径；深度 1（默认）每个样本写 1 位，2..8 由引擎选择深度，至多为给定深度；--lock 用密码加密文件名和内容，密码在终端输入两次（或取密码文件的第一行）</source>
+        <translation>hides FILE with its name in PICTURE and prints the new picture's path; depth 1 (default) writes one bit per sample, 2..8 lets the engine choose up to D; --lock encrypts name and content with a password asked twice on the terminal (or the first line of F)</translation>
+    </message>
+    <message>
+        <source>把文本（或 UTF-8 文本文件的内容）以二维码隐藏到图片中，输出新图片的路径；二维码放不进图片的文本被拒绝（状态 2）</source>
+        <translation>hides TEXT (or the UTF-8 text of FILE) in PICTURE as a QR code and prints the new picture's path; a text whose symbol does not fit the picture is refused (status 2)</translation>
+    </message>
+    <message>
+        <source>把水印图片写入图片的频谱（先缩放到图片可容纳的边长），输出新的 图片_LXEW&lt;n&gt;.png</source>
+        <translation>writes the watermark picture MARK into PICTURE's spectrum (fitted to the picture's side limit); prints the new PICTURE_LXEW&lt;n&gt;.png</translation>
+    </message>
+    <message>
+        <source>报告图片隐藏的内容：文本（输出文本），否则文件（名称和大小），或未发现；--extract-to 把找到的文件写入文件夹，从不替换已有文件；加密的文件用终端输入的密码（或密码文件的第一行）打开，密码错误时什么也不写</source>
+        <translation>reports what PICTURE hides: a text (printed), else a file (name and size), or that nothing was found; --extract-to writes a found file into DIR, never replacing a file; a locked file is opened with the password asked on the terminal (or the first line of F), a wrong one writes nothing</translation>
+    </message>
+    <message>
+        <source>数据文件夹不可用</source>
+        <translation>the data folder is not available</translation>
+    </message>
+    <message>
+        <source>文件内容含有文件包的结束标记，写入后无法再找到：</source>
+        <translation>the file contains the package's end marker, so it could not be found once hidden: </translation>
+    </message>
+    <message>
+        <source>文件名太长，无法加密：</source>
+        <translation>the file name is too long to lock: </translation>
+    </message>
+    <message>
+        <source>文件已存在，不会覆盖：</source>
+        <translation>the file exists and is not replaced: </translation>
+    </message>
+    <message>
+        <source>文件已存在，未替换：</source>
+        <translation>the file exists and was not replaced: </translation>
+    </message>
+    <message>
+        <source>文件：%1 字节（%2），写入深度 %3</source>
+        <translation>file: %1 bytes (%2) at depth %3</translation>
+    </message>
+    <message>
+        <source>文件：%1 字节（%2），写入深度 %3，加密</source>
+        <translation>file: %1 bytes (%2) at depth %3, locked</translation>
+    </message>
+    <message>
+        <source>文件：%1（%2 字节）</source>
+        <translation>file: %1 (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>文本太长，无法生成二维码（%1 字节）</source>
+        <translation>the text is too long for a QR symbol (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>文本模板是空的</source>
+        <translation>the text template is empty</translation>
+    </message>
+    <message>
+        <source>文本：</source>
+        <translation>text: </translation>
+    </message>
+    <message>
+        <source>文本：%1 个字符</source>
+        <translation>text: %1 characters</translation>
+    </message>
+    <message>
+        <source>无效的通道代码：</source>
+        <translation>invalid channel code: </translation>
+    </message>
+    <message>
+        <source>无法创建文件夹：</source>
+        <translation>cannot create the folder: </translation>
+    </message>
+    <message>
+        <source>无法生成隐藏空间视图：</source>
+        <translation>cannot make the hidden-space views: </translation>
+    </message>
+    <message>
+        <source>无法读取图片：</source>
+        <translation>cannot read the picture: </translation>
+    </message>
+    <message>
+        <source>无法读取密码文件：</source>
+        <translation>cannot read the password file: </translation>
+    </message>
+    <message>
+        <source>无法读取文件：</source>
+        <translation>cannot read the file: </translation>
+    </message>
+    <message>
+        <source>无法读取水印图片：</source>
+        <translation>cannot read the watermark picture: </translation>
+    </message>
+    <message>
+        <source>无法读取脚本：</source>
+        <translation>cannot read the script: </translation>
+    </message>
+    <message>
+        <source>无法读取要写入的文件：</source>
+        <translation>cannot read the file to hide: </translation>
+    </message>
+    <message>
+        <source>显示图片能容纳的最大文件（写入深度 1..8，默认 1；--lock 时按加密计算）、最多文本字符数和最大水印</source>
+        <translation>prints the largest file (at write depth D, 1..8, default 1; with --lock, locked with a password), the most text characters and the largest watermark the picture can hold</translation>
+    </message>
+    <message>
+        <source>未发现文本</source>
+        <translation>no text found</translation>
+    </message>
+    <message>
+        <source>未发现隐藏内容</source>
+        <translation>nothing found</translation>
+    </message>
+    <message>
+        <source>未知命令：%1</source>
+        <translation>unknown command %1</translation>
+    </message>
+    <message>
+        <source>未知的批量操作：</source>
+        <translation>unknown batch operation: </translation>
+    </message>
+    <message>
+        <source>未知选项：%1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>未选择水印图片，请先选择一个图片做水印</source>
+        <translation>no watermark picture chosen: choose a picture as the watermark first</translation>
+    </message>
+    <message>
+        <source>未选择要打水印的色彩通道</source>
+        <translation>no colour channel chosen for the watermark</translation>
+    </message>
+    <message>
+        <source>模板 文件 [--n 序号]</source>
+        <translation>TEMPLATE FILE [--n N]</translation>
+    </message>
+    <message>
+        <source>水印缩放失败：</source>
+        <translation>cannot resize the watermark: </translation>
+    </message>
+    <message>
+        <source>水印：%1 x %1 像素</source>
+        <translation>watermark: %1 x %1 px</translation>
+    </message>
+    <message>
+        <source>没有可输入密码的终端，请用 --password-file 指定密码文件</source>
+        <translation>no terminal to type a password on: name a password file with --password-file</translation>
+    </message>
+    <message>
+        <source>用文件、序号（默认 1）和当前时间展开文本模板</source>
+        <translation>expands a text template for FILE with counter N (default 1) and the current time</translation>
+    </message>
+    <message>
+        <source>用法：lumivex-cli %1 %2</source>
+        <translation>usage: lumivex-cli %1 %2</translation>
+    </message>
+    <message>
+        <source>用法：lumivex-cli 命令 [参数...]</source>
+        <translation>usage: lumivex-cli COMMAND [ARGS...]</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>视图代码须为 0、1、2 或 3</source>
+        <translation>the view code is 0, 1, 2 or 3</translation>
+    </message>
+    <message>
+        <source>读取图片失败：</source>
+        <translation>cannot read the picture: </translation>
+    </message>
+    <message>
+        <source>输出图片中隐藏的文本；没有文本时不输出，并在标准错误上说明</source>
+        <translation>prints the text hidden in PICTURE; when there is none, prints nothing and says so on stderr</translation>
+    </message>
+    <message>
+        <source>输出文件名已用尽：</source>
+        <translation>output names used up: </translation>
+    </message>
+    <message>
+        <source>退出状态：0 成功；2 用户可以处理的拒绝（太大、不可写入、文件已存在未替换、输出文件名已用尽）；1 其他失败</source>
+        <translation>exit status: 0 success; 2 a refusal you can act on (too large, not writable, file exists and was not replaced, output names used up); 1 other failures</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>（lumivex-cli --help 列出全部命令）</source>
+        <translation> (lumivex-cli --help lists the commands)</translation>
+    </message>
+</context>
+</TS>
