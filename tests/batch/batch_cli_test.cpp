@@ -113,7 +113,7 @@ TEST_F(BatchCli, UsageErrors)
         const CliResult r = run(args);
         EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains("usage: lumivex-cli batch") || r.err.contains("view code")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("用法：lumivex-cli batch") || r.err.contains("视图代码")) << r.err.toStdString();
     }
     EXPECT_EQ(run({"batch", "--help"}).status, 0);
 }

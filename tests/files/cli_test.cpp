@@ -136,8 +136,8 @@ TEST_F(Cli, TwoProgramsAtOnceKeepTheirWorkApart)
         std::thread second([&] { b = run({"detect", in("other_LXfile1.png")}); });
         first.join();
         second.join();
-        EXPECT_EQ(a.out, "file: one.txt (12 bytes)\n") << a.err.toStdString();
-        EXPECT_EQ(b.out, "file: two.txt (21 bytes)\n") << b.err.toStdString();
+        EXPECT_EQ(a.out, "文件：one.txt（12 字节）\n") << a.err.toStdString();
+        EXPECT_EQ(b.out, "文件：two.txt（21 字节）\n") << b.err.toStdString();
     }
     // Each program took its scratch folder away with it.
     EXPECT_TRUE(QDir(dir.filePath("run/Lumivex_Data")).entryList({"temp*"}, QDir::Dirs).isEmpty());
