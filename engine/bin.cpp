@@ -129,8 +129,8 @@ std::uint64_t SampleCount(const cv::Mat& picture) {
 
 PayloadStream PayloadStream::Open(const std::string& path) {
   PayloadStream stream;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(path, ec)) stream.file_.reset(std::fopen(path.c_str(), "rb"));
+  std::string problem;
+  stream.file_.reset(OpenRegularFile(path, &problem));
   std::FILE* f = stream.file_.get();
   bool sized = false;
   if (f != nullptr) {

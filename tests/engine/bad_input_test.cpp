@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace murk::testing {
 namespace {
 
@@ -81,6 +83,68 @@ std::vector<std::uint8_t> JpegWithMarkersInASegment(const cv::Mat& picture) {
   return jpeg;
 }
 
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+void Append(std::vector<std::uint8_t>& b, std::initializer_list<std::uint32_t> words, bool big_endian) {
+  for (std::uint32_t v : words) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(big_endian ? v >> (24 - 8 * i) : v >> (8 * i)));
+  }
+}
+
+// Headers of the other readable formats, each declaring width x height, with no pixels.
+std::vector<std::uint8_t> TiffDeclaring(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0};
+  for (auto [tag, value] : {std::pair<std::uint16_t, std::uint32_t>{256, width}, {257, height}}) {
+    b.insert(b.end(), {static_cast<std::uint8_t>(tag), static_cast<std::uint8_t>(tag >> 8), 4, 0, 1, 0, 0, 0});
+    Append(b, {value}, false);
+  }
+  Append(b, {0}, false);
+  return b;
+}
+
+std::vector<std::uint8_t> SunRasterDeclaring(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> b;
+  Append(b, {0x59a66a95u, width, height, 24, 0, 1, 0, 0}, true);
+  return b;
+}
+
+std::vector<std::uint8_t> WebpDeclaring(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> b = Bytes("RIFF");
+  Append(b, {22}, false);
+  const std::vector<std::uint8_t> rest = Bytes("WEBPVP8X");
+  b.insert(b.end(), rest.begin(), rest.end());
+  Append(b, {10, 0}, false);
+  for (std::uint32_t v : {width - 1, height - 1}) {
+    b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)});
+  }
+  return b;
+}
+
+std::vector<std::uint8_t> Jp2Declaring(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> b = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0d, 0x0a, 0x87, 0x0a};
+  Append(b, {20}, true);
+  for (const char* word : {"ftyp", "jp2 "}) b.insert(b.end(), word, word + 4);
+  Append(b, {0}, true);
+  b.insert(b.end(), {'j', 'p', '2', ' '});
+  Append(b, {30}, true);
+  b.insert(b.end(), {'j', 'p', '2', 'h'});
+  Append(b, {22}, true);
+  b.insert(b.end(), {'i', 'h', 'd', 'r'});
+  Append(b, {height, width}, true);
+  b.insert(b.end(), {0, 3, 7, 7, 0, 0});
+  return b;
+}
+
+std::vector<std::uint8_t> ExrDeclaring(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> b;
+  Append(b, {20000630u, 2}, false);
+  const std::string attribute("dataWindow\0box2i\0", 17);
+  b.insert(b.end(), attribute.begin(), attribute.end());
+  Append(b, {16, 0, 0, width - 1, height - 1}, false);
+  b.push_back(0);
+  return b;
+}
+
 std::vector<std::uint8_t> Half(std::vector<std::uint8_t> bytes) {
   bytes.resize(bytes.size() / 2);
   return bytes;
@@ -107,6 +171,17 @@ class BadPictureTest : public EngineTest, public ::testing::WithParamInterface<B
     WriteBytes(Path("huge.jpg"), JpegDeclaring(60000, 60000));
     WriteBytes(Path("huge.bmp"), BmpHeaderDeclaring(100000, -100000));
     WriteBytes(Path("zero.png"), PngDeclaring(0, 5));
+    WriteBytes(Path("over.png"), PngDeclaring(12000, 12000));  // 144 megapixels
+    WriteBytes(Path("32k.jpg"), JpegDeclaring(32767, 32768));
+    WriteBytes(Path("corrupt.jpg"), JpegDeclaring(2000, 1500));  // 8 x 8 pixels of scan data
+    WriteBytes(Path("huge.tif"), TiffDeclaring(100000, 100000));
+    WriteBytes(Path("huge.ppm"), Bytes("P6\n# forged\n100000 100000\n255\n"));
+    WriteBytes(Path("huge.ras"), SunRasterDeclaring(100000, 100000));
+    WriteBytes(Path("huge.webp"), WebpDeclaring(16000000, 16000000));
+    WriteBytes(Path("huge.jp2"), Jp2Declaring(100000, 100000));
+    WriteBytes(Path("huge.exr"), ExrDeclaring(100000, 100000));
+    WriteBytes(Path("huge.hdr"), Bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 100000 +X 100000\n"));
+    ASSERT_EQ(mkfifo(Path("pipe.png").c_str(), 0600), 0);
     fs::create_directory(Path("folder.png"));
     Save(Path("good.png"), photo);
   }
@@ -129,7 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPicture{"cut_segment.jpg", "truncated"},
                       BadPicture{"huge.png", "100000x100000"}, BadPicture{"huge.jpg", "60000x60000"},
                       BadPicture{"huge.bmp", "100000x100000"}, BadPicture{"zero.png", "0x5"},
-                      BadPicture{"folder.png", "folder"}),
+                      BadPicture{"over.png", "12000x12000"}, BadPicture{"32k.jpg", "32767x32768"},
+                      BadPicture{"corrupt.jpg", "corrupt JPEG"}, BadPicture{"huge.tif", "100000x100000"},
+                      BadPicture{"huge.ppm", "100000x100000"}, BadPicture{"huge.ras", "100000x100000"},
+                      BadPicture{"huge.webp", "16000000x16000000"}, BadPicture{"huge.jp2", "100000x100000"},
+                      BadPicture{"huge.exr", "100000x100000"}, BadPicture{"huge.hdr", "100000x100000"},
+                      BadPicture{"pipe.png", "not a regular file"}, BadPicture{"folder.png", "folder"}),
     [](const ::testing::TestParamInfo<BadPicture>& info) {
       std::string name = info.param.name;
       for (char& c : name) {
@@ -223,6 +303,19 @@ TEST_F(EngineTest, OutputThatCannotBeWrittenFails) {
   ExpectFailure(RunEngine({"de_mig", Path("in.png"), Path("noextension"), "0"}), Path("noextension"),
                 Path("noextension"));
   EXPECT_EQ(Files(), std::vector<std::string>{"in.png"});
+}
+
+// A pipe given as payload is refused at once, never read (which would wait for a writer).
+TEST_F(EngineTest, PipeAsPayloadIsRefused) {
+  Save(Path("in.png"), PhotoLike(8, 8, 5));
+  ASSERT_EQ(mkfifo(Path("pipe.bin").c_str(), 0600), 0);
+  for (const char* verb : {"en_bin", "en_bin_A"}) {
+    const EngineRun run = RunEngine({verb, Path("in.png"), Path("pipe.bin"), Path("out.png")}, nullptr, 30);
+    EXPECT_FALSE(run.timed_out) << verb;
+    EXPECT_NE(run.status, 0) << verb;
+    EXPECT_EQ(run.err, "open error!\n") << verb;
+    EXPECT_FALSE(Exists(Path("out.png"))) << verb;
+  }
 }
 
 // Complete JPEG files, baseline and progressive, with or without marker-like bytes inside a
