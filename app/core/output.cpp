@@ -28,6 +28,14 @@ QString Numbered(const QString& base, int n)
     return base + QString::number(n) + QStringLiteral(".png");
 }
 
+// A name is taken by a file, a folder or a link, even a link that leads nowhere: writing
+// there would replace the link or create a file where it points.
+bool Taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 QString WriteFailedText(const QString& path)
 {
     return Tr("写出文件失败：") + path;
@@ -40,7 +48,7 @@ QString FreeOutputPath(const QString& source, const QString& suffix)
     const QString base = Base(source, suffix);
     for (int n = 1; n <= kMaxNumber; ++n) {
         const QString candidate = Numbered(base, n);
-        if (!QFileInfo::exists(candidate))
+        if (!Taken(candidate))
             return candidate;
     }
     return QString();
@@ -53,7 +61,7 @@ NewFile WriteNewFile(QIODevice& content, const QString& folder, const std::funct
     // A failure before any name was tried names the first free one.
     const auto failed = [&] {
         result.path = nameAt(1);
-        for (int n = 1; n <= count && QFileInfo::exists(result.path); ++n)
+        for (int n = 1; n <= count && Taken(result.path); ++n)
             result.path = nameAt(std::min(n + 1, count));
         return result;
     };
@@ -77,14 +85,14 @@ NewFile WriteNewFile(QIODevice& content, const QString& folder, const std::funct
     // without REPLACE_EXISTING on Windows).
     for (int n = 1; n <= count; ++n) {
         result.path = nameAt(n);
-        if (QFileInfo::exists(result.path))
+        if (Taken(result.path))
             continue;
         if (staged.rename(result.path)) {
             staged.setAutoRemove(false);
             result.outcome = NewFile::Outcome::Written;
             return result;
         }
-        if (!QFileInfo::exists(result.path))
+        if (!Taken(result.path))
             return result;
     }
     result.outcome = NewFile::Outcome::NamesTaken;
@@ -93,7 +101,7 @@ NewFile WriteNewFile(QIODevice& content, const QString& folder, const std::funct
 
 NewFile WriteNewFile(QIODevice& content, const QString& path, QFileDevice::Permissions permissions)
 {
-    if (QFileInfo::exists(path))
+    if (Taken(path))
         return {NewFile::Outcome::NamesTaken, path};
     return WriteNewFile(content, DirOf(path), [&path](int) { return path; }, 1, permissions);
 }

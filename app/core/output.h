@@ -1,7 +1,8 @@
 #pragma once
 // Output pictures for the user: new files beside the source picture, named
 //   DirOf(source) + StripExtension(NameOf(source)) + suffix + n + ".png"
-// with n the smallest of 1 .. 99999 that names no existing file. A source without any
+// with n the smallest of 1 .. 99999 that names no existing file (a link counts, even a
+// dangling one). A source without any
 // folder gives a name in the current folder. No existing file is ever replaced: the file
 // is written under a temporary name and renamed into place only where no file of that
 // name exists at that moment.

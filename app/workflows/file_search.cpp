@@ -18,9 +18,23 @@ namespace {
 constexpr int kMaxNameBytes = 200;  // well inside 255 (ext4 bytes, NTFS UTF-16 units)
 constexpr int kMaxKeptExtension = 16;
 
-bool Refused(QChar c)
+// Besides what file systems refuse: format characters (bidi controls such as U+202E,
+// which shows "\u202Etxt.exe" as "exe.txt", zero-width characters, other Cf), line and
+// paragraph separators and other controls, which make a shown name differ from the real one.
+bool Refused(char32_t c)
 {
-    return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"<>:\"|?*\\/").contains(c);
+    if (c < 0x20 || c == 0x7F || (c < 0x80 && QStringView(u"<>:\"|?*\\/").contains(QChar(c))))
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Surrogate:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString DropTrailingDotsAndBlanks(QString name)
@@ -147,10 +161,11 @@ std::unique_ptr<StartedEngine> StartFileSearch(const QString& picture)
 
 QString SafeFoundName(const QString& name)
 {
-    QString safe = NameOf(name);
-    for (QChar& c : safe) {
+    QString safe;
+    for (char32_t c : NameOf(name).toUcs4()) {
         if (Refused(c))
-            c = QLatin1Char('_');
+            c = U'_';
+        safe += QString::fromUcs4(&c, 1);
     }
     safe = DropTrailingDotsAndBlanks(safe);
     if (safe.toUtf8().size() > kMaxNameBytes) {

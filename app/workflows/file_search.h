@@ -32,7 +32,8 @@ std::unique_ptr<StartedEngine> StartFileSearch(const QString& picture);
 
 // A name that is safe to create inside one folder: the last component of name (after
 // the last "\" or "/"), with characters that file systems refuse (controls, < > : " | ? *)
-// replaced by "_", trailing dots and blanks dropped, reserved device names prefixed
+// and characters that make the shown name lie (Unicode format characters such as the
+// bidi controls and zero-width characters, line and paragraph separators) replaced by "_", trailing dots and blanks dropped, reserved device names prefixed
 // with "_", and at most 200 UTF-8 bytes (the extension kept). An empty result, "." or
 // ".." becomes "unnamed".
 QString SafeFoundName(const QString& name);
@@ -42,7 +43,8 @@ QString SafeFoundName(const QString& name);
 Expected<QString> ExtractFoundFile(const FilePackage& package);
 
 // Writes the found file into folder under SafeFoundName; never replaces an existing file
-// (Refused) and never leaves a partial file. Returns the path written.
+// or link, even a dangling one (Refused, "文件已存在，未替换："), and never leaves a
+// partial file. Returns the path written.
 Expected<QString> ExtractFoundFileTo(const FilePackage& package, const QString& folder);
 
 // Opens a locked package with password and writes the real file into folder under

@@ -78,10 +78,11 @@ TEST_P(EngineRefusesPicture, WriteAndSearchReportTheEnginesReason)
     ASSERT_FALSE(direct.succeeded());
     ASSERT_FALSE(direct.reason().isEmpty());
 
+    // Checked before anything else, as unreadable.
     const auto written = WriteFile(bad, file, 1, false);
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.kind(), FailKind::EngineFailed);
-    EXPECT_EQ(written.message(), direct.reason());
+    EXPECT_EQ(written.kind(), FailKind::Unreadable);
+    EXPECT_EQ(written.message(), "无法读取图片：" + bad + "（" + direct.reason() + "）");
     expectNoOutput();
 
     RecordingNotifier notifier;
@@ -187,6 +188,34 @@ TEST_F(BadInput, TamperedNamesStayInsideDefile)
     EXPECT_FALSE(QFileInfo::exists(QDir(box.data().dataDir()).filePath("escaped.txt")));
 }
 
+// A link at the found name, even one that leads nowhere, is a file that exists: the
+// extraction neither replaces it nor writes through it.
+TEST_F(BadInput, ExtractionNeverReplacesOrFollowsALink)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "uses symbolic links";
+#endif
+    QDir().mkpath(box.path("out"));
+    const FilePackage package{QByteArray("found"), QStringLiteral("found.txt")};
+    for (const QString& target : {box.path("nowhere.txt"), box.path("elsewhere.txt")}) {
+        SCOPED_TRACE(target.toStdString());
+        if (target.endsWith("elsewhere.txt"))
+            ASSERT_TRUE(WriteAll(target, "mine"));
+        const QString link = box.path("out/found.txt");
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+        const auto written = ExtractFoundFileTo(package, box.path("out"));
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.kind(), FailKind::Refused);
+        EXPECT_EQ(written.message(), "文件已存在，未替换：" + NativePath(link));
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+        EXPECT_EQ(QDir(box.path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"found.txt"});
+    }
+    EXPECT_FALSE(QFileInfo::exists(box.path("nowhere.txt")));
+    EXPECT_EQ(ReadAll(box.path("elsewhere.txt")), "mine");
+}
+
 TEST(SafeFoundName, Table)
 {
     const struct {
@@ -209,6 +238,16 @@ TEST(SafeFoundName, Table)
         {"LPT1.log", "_LPT1.log"},
         {"COM10.txt", "COM10.txt"},
         {"console.txt", "console.txt"},
+        // Names that show as something else: bidi controls, zero-width and other format
+        // characters, line separators.
+        {"\u202Etxt.exe", "_txt.exe"},
+        {"a\u202Db\u202Ac\u2066d\u2069\u200Fe\u061Cf.txt", "a_b_c_d__e_f.txt"},
+        {"in\u200Bvis\u200Cib\u200Dle\uFEFF.txt", "in_vis_ib_le_.txt"},
+        {"soft\u00ADhyphen.txt", "soft_hyphen.txt"},
+        {"line\u2028para\u2029.txt", "line_para_.txt"},
+        {"tag\U000E0041.txt", "tag_.txt"},
+        {"\u0085next.txt", "_next.txt"},
+        {"emoji\U0001F600.txt", "emoji\U0001F600.txt"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SafeFoundName(QString::fromUtf8(c.name)), QString::fromUtf8(c.safe)) << c.name;
@@ -250,11 +289,12 @@ TEST_F(BadInput, MissingEngineOutputIsReportedAndNothingStaleIsUsed)
         EXPECT_EQ(message.text, "临时文件写入失败：" + temp("tempA.bin"));
     }
 
+    // The picture's decode check notices first that the engine writes nothing.
     const auto written = WriteFile(picture, file, 1, false);
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.kind(), FailKind::WriteFailed);
-    EXPECT_EQ(written.message(), "写出文件失败：" + box.path("pics/pic_LXfile1.png"));
-    expectNoOutput();
+    EXPECT_EQ(written.kind(), FailKind::EngineFailed);
+    EXPECT_TRUE(written.message().startsWith("引擎没有写出结果")) << written.message().toStdString();
+    EXPECT_TRUE(QDir(box.path("pics")).entryList({"*_LX*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(BadInput, EngineThatCannotStart)
