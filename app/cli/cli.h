@@ -7,6 +7,7 @@
 #include "core/notifier.h"
 #include "core/result.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -52,5 +53,12 @@ bool TakeOption(QStringList& args, const QString& flag, QString* value, bool* ba
 bool TakeFlag(QStringList& args, const QString& flag);
 // Prints "usage: lumivex-cli NAME USAGE" on stderr and returns kFailed.
 int UsageError(const QString& name);
+
+// Every command that takes a picture starts here: true when the engine decodes it (its
+// size in *size when given); otherwise its one line goes to stderr and the command ends
+// with kFailed before anything else happens.
+bool ReadablePicture(const QString& picture, QSize* size = nullptr);
+// Says on stderr, before a write, that the picture's transparency will be lost.
+void NoteTransparency(const QString& picture);
 
 }  // namespace lumivex::cli

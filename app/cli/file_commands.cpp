@@ -45,9 +45,9 @@ int Capacity(const QStringList& words)
     if (!TakeDepth(args, &depth) || args.size() != 1)
         return UsageError(QStringLiteral("capacity"));
     const QString picture = args.first();
-    const QSize size = PictureSize(picture);
-    if (size.isEmpty())
-        return Fail({FailKind::Unreadable, Tr("无法读取图片：") + picture});
+    QSize size;
+    if (!ReadablePicture(picture, &size))
+        return kFailed;
     const qint64 file = locked ? LockedFileCapacity(FileCapacityFor(size, depth)) : FileCapacityFor(size, depth);
     const int side = WatermarkSideLimitFor(size);
     Out() << (locked ? Tr("文件：%1 字节（%2），写入深度 %3，加密") : Tr("文件：%1 字节（%2），写入深度 %3"))
@@ -70,6 +70,9 @@ int WriteFileCommand(const QStringList& words)
     const bool lock = TakeFlag(args, QStringLiteral("--lock"));
     if (!TakeDepth(args, &depth) || bad || args.size() != 2 || (hasPasswordFile && !lock))
         return UsageError(QStringLiteral("write-file"));
+    if (!ReadablePicture(args.at(0)))
+        return kFailed;
+    NoteTransparency(args.at(0));
     std::optional<Secret> password;
     if (lock) {
         Expected<Secret> read = ReadPassword(passwordFile, true);
@@ -110,10 +113,10 @@ int Detect(const QStringList& words)
     const bool hasPasswordFile = TakeOption(args, QStringLiteral("--password-file"), &passwordFile, &bad);
     if (bad || args.size() != 1)
         return UsageError(QStringLiteral("detect"));
-    if (extract && !QFileInfo(target).isDir()) {
-        Err() << Tr("不是文件夹：") << target << Qt::endl;
+    if (!ReadablePicture(args.first()))
         return kFailed;
-    }
+    if (extract && !QFileInfo(target).isDir())
+        return Fail({FailKind::Unreadable, Tr("不是文件夹：") + target});
     StderrNotifier notifier;
     const auto found = SearchHidden(args.first(), notifier);
     if (!found)

@@ -3,7 +3,7 @@
 #include "cli.h"
 
 #include "core/data_folder.h"
-#include "core/tr.h"
+#include "core/picture_info.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,6 +168,25 @@ int UsageError(const QString& name)
             Err() << UsageLine(c) << Qt::endl;
     }
     return kFailed;
+}
+
+bool ReadablePicture(const QString& picture, QSize* size)
+{
+    const Expected<QSize> decoded = EnginePictureSize(picture);
+    if (!decoded) {
+        Err() << decoded.message() << Qt::endl;
+        return false;
+    }
+    if (size)
+        *size = *decoded;
+    return true;
+}
+
+void NoteTransparency(const QString& picture)
+{
+    const QString notice = TransparencyNotice(picture);
+    if (!notice.isEmpty())
+        Err() << notice << Qt::endl;
 }
 
 // Runs the command the words name.

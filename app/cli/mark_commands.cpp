@@ -49,16 +49,21 @@ int Watermark(const QStringList& arguments)
     if (args.size() != 2)
         return UsageError(QStringLiteral("watermark"));
     const QString picture = args.at(0);
+    if (!ReadablePicture(picture))
+        return kFailed;
     const auto fitted = FitWatermark(args.at(1), picture);
     if (!fitted)
         return Fail(fitted.failure());
     if (fitted->resized)
         Err() << Tr("图片已缩放为合适大小") << Qt::endl;
+    NoteTransparency(picture);
     StderrNotifier notifier;
     const auto output = WriteWatermark(picture, fitted->path, channels, notifier);
     if (!output)
         return ExitFor(output.kind());  // the notifier has said why
-    Out() << *output << Qt::endl;
+    if (!output->notice.isEmpty())
+        Err() << output->notice << Qt::endl;
+    Out() << output->path << Qt::endl;
     return kOk;
 }
 
@@ -77,8 +82,11 @@ int Views(const QStringList& args)
         return UsageError(QStringLiteral("views"));
     const QString picture = args.at(0);
     const QString dir = args.at(1);
-    if (!QDir().mkpath(dir))
-        return Fail({FailKind::WriteFailed, Tr("无法创建文件夹：") + dir});
+    if (!ReadablePicture(picture))
+        return kFailed;
+    // As for detect --extract-to: the folder must exist; nothing is created.
+    if (!QFileInfo(dir).isDir())
+        return Fail({FailKind::Unreadable, Tr("不是文件夹：") + dir});
     QStringList targets;
     for (int n = 0; n <= 3; ++n)
         targets << NativePath(EnsureBackslash(dir) + QStringLiteral("dtf%1.png").arg(n));
@@ -112,6 +120,8 @@ int ExportViewCommand(const QStringList& args)
     const int code = args.at(1).toInt(&number);
     if (!number || code < 0 || code > 3)
         return UsageError(QStringLiteral("export-view"));
+    if (!ReadablePicture(args.at(0)))
+        return kFailed;
     const auto output = ExportView(args.at(0), code);
     if (!output)
         return Fail(output.failure());

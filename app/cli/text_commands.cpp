@@ -10,6 +10,7 @@
 #include "core/tr.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace lumivex::cli {
@@ -20,8 +21,9 @@ namespace {
 // included); a leading byte-order mark is not part of the text.
 bool ReadTextFile(const QString& path, QString* text)
 {
+    // A pipe or device would hold the read until something writes into it.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         Err() << Tr("无法读取文件：") << path << Qt::endl;
         return false;
     }
@@ -59,6 +61,9 @@ int WriteTextCommand(const QStringList& words)
     if (bad || args.size() != (fromFile ? 1 : 2))
         return UsageError(QStringLiteral("write-text"));
     const QString picture = args.at(0);
+    QSize size;
+    if (!ReadablePicture(picture, &size))
+        return kFailed;
     QString text;
     if (fromFile) {
         if (!ReadTextFile(textFile, &text))
@@ -66,11 +71,9 @@ int WriteTextCommand(const QStringList& words)
     } else {
         text = args.at(1);
     }
-    const QSize size = PictureSize(picture);
-    if (size.isEmpty())
-        return Fail({FailKind::Unreadable, Tr("无法读取图片：") + picture});
     if (!TextFitsSize(size, text))
         return Fail({FailKind::NotWritable, Tr("不可写入：") + NotWritableReason(text, size)});
+    NoteTransparency(picture);
     const Expected<QString> written = WriteText(picture, text);
     if (!written)
         return Fail(written.failure());
@@ -82,6 +85,8 @@ int ReadTextCommand(const QStringList& words)
 {
     if (words.size() != 1)
         return UsageError(QStringLiteral("read-text"));
+    if (!ReadablePicture(words.first()))
+        return kFailed;
     const Expected<QString> text = ReadHiddenText(words.first());
     if (!text)
         return Fail(text.failure());

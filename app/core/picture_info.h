@@ -1,12 +1,43 @@
 #pragma once
 
+#include "engine.h"
+#include "result.h"
+
 #include <QSize>
 #include <QString>
 
 namespace lumivex {
 
+// The engine's bounds on a picture (it refuses larger ones from the header): at most
+// 2^27 pixels (about 134 megapixels) and 65535 a side. The application's own readers of
+// engine outputs hold to them too.
+constexpr qint64 kMaxPicturePixels = qint64(1) << 27;
+constexpr int kMaxPictureSide = 65535;
+// Qt's image readers refuse pictures above 256 MB by default; this lets them take any
+// picture within the bounds above, at up to 8 bytes a pixel, in megabytes.
+constexpr int kPictureAllocationLimitMb = int((kMaxPicturePixels * 8) >> 20);
+
 // Width and height of a picture file, read from its header without decoding the pixels;
-// 0 x 0 when the file is missing or is no picture.
+// 0 x 0 when the file is missing or is no picture. A header can claim any size: a
+// truncated or damaged file still has one. EnginePictureSize says whether the engine can
+// use the picture.
 QSize PictureSize(const QString& path);
+
+// The size of picture as the engine decodes it, found by one engine run that decodes the
+// whole picture (a damaged, truncated, forged or oversized picture fails there, and a
+// pipe or device is refused before any run). Unreadable failures carry the engine's
+// reason; a picture the engine decodes is rotated as its orientation tag says, as the
+// engine does. An engine that cannot start, or ends without its output, fails with
+// EngineFailed.
+Expected<QSize> EnginePictureSize(const QString& path);
+
+// The failure for a picture the engine refused: Unreadable, "无法读取图片：" + path + the
+// engine's reason; EngineFailed with the reason when the engine could not start.
+Failure UnreadablePicture(const QString& path, const EngineRun& run);
+
+// True when the picture has pixels that are not fully opaque; every output drops them.
+bool HasTransparency(const QString& path);
+// What to tell the user before writing from such a picture; "" when it is opaque.
+QString TransparencyNotice(const QString& path);
 
 }  // namespace lumivex

@@ -1,7 +1,11 @@
 #include "plane_file.h"
 
 #include <QFile>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+
+#include "core/picture_info.h"
 
 #include <png.h>
 
@@ -77,10 +81,13 @@ bool ReadPng(const QByteArray& bytes, cv::Mat& plane)
         return true;
     }
     png_set_read_fn(png, &input, ReadFromMemory);
-    // Pictures of up to 2^16 pixels a side (the engine's own limit is lower).
-    png_set_user_limits(png, 65535, 65535);
+    // The engine's bounds: a plane larger than any picture it reads is no plane of its.
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
     png_read_info(png, info);
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    if (qint64(png_get_image_width(png, info)) * png_get_image_height(png, info) > kMaxPicturePixels) {
+        state->handled = true;
+        state->result.release();
+    } else if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
         state->handled = false;
     } else {
         png_set_expand(png);  // palette to RGB, 1..4-bit grey to 8 bits, tRNS to alpha
@@ -103,7 +110,15 @@ bool ReadPng(const QByteArray& bytes, cv::Mat& plane)
 
 cv::Mat ReadWithQt(const QByteArray& bytes)
 {
-    QImage image = QImage::fromData(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels ||
+        size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return cv::Mat();
+    reader.setAllocationLimit(kPictureAllocationLimitMb);
+    QImage image = reader.read();
     if (image.isNull())
         return cv::Mat();
     if (image.format() != QImage::Format_Grayscale8)

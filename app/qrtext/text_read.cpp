@@ -6,6 +6,7 @@
 #include "core/data_folder.h"
 #include "core/engine.h"
 #include "core/tr.h"
+#include "core/picture_info.h"
 
 #include <QFile>
 
@@ -25,12 +26,10 @@ Expected<QString> ReadHiddenText(const QString& picture)
     const EngineRun run = RunEngine({QStringLiteral("de_mig"), picture, planePath, QStringLiteral("0")});
     const cv::Mat plane = qrread::ReadPlanePicture(planePath);
     QFile::remove(planePath);
-    if (!run.succeeded() || plane.empty()) {
-        QString reason = run.reason();
-        if (reason.isEmpty())
-            reason = Tr("引擎没有写出结果");
-        return Failure{FailKind::EngineFailed, Tr("读取图片失败：") + picture + QStringLiteral(" (") + reason + QLatin1Char(')')};
-    }
+    // The parity plane is the picture's first decode: a failure here is an unreadable
+    // picture.
+    if (!run.succeeded() || plane.empty())
+        return UnreadablePicture(picture, run);
     QString text;
     for (const QByteArray& bytes : qrread::DecodePlane(plane).data)
         text += QString::fromUtf8(qrread::ValidUtf8Prefix(bytes));

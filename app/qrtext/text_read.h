@@ -12,7 +12,7 @@
 namespace lumivex {
 
 // The hidden text; "" when none was found. A picture the engine cannot read fails with
-// EngineFailed (the engine's reason); a missing data folder or an unusable scratch
+// Unreadable (UnreadablePicture: the engine's reason); a missing data folder or an unusable scratch
 // folder with WriteFailed.
 Expected<QString> ReadHiddenText(const QString& picture);
 

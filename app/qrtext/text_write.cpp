@@ -59,7 +59,8 @@ bool TextFitsSize(QSize pictureSize, const QString& text)
 
 bool TextFits(const QString& picture, const QString& text)
 {
-    return TextFitsSize(PictureSize(picture), text);
+    const Expected<QSize> size = EnginePictureSize(picture);
+    return size.ok() && TextFitsSize(*size, text);
 }
 
 Expected<QString> WriteText(const QString& picture, const QString& text)
@@ -81,11 +82,11 @@ Expected<QString> WriteText(const QString& picture, const QString& text)
     QFile::remove(info);
     if (!run.succeeded() || !QFile::exists(result)) {
         QFile::remove(result);
-        const QString target = FreeOutputPath(picture, kSuffix);
         QString reason = run.reason();
         if (reason.isEmpty())
             reason = Tr("引擎没有写出结果");
-        return Failure{FailKind::EngineFailed, Tr("写出文件失败：") + target + QStringLiteral(" (") + reason + QLatin1Char(')')};
+        // No output was made, so none is named.
+        return Failure{FailKind::EngineFailed, Tr("写入文本失败：") + picture + QStringLiteral("（") + reason + QStringLiteral("）")};
     }
     return CopyToFreeOutput(result, picture, kSuffix);
 }

@@ -15,7 +15,7 @@ int TextSymbolLimitFor(QSize pictureSize);
 
 // The fit test: the text's symbol builds (fits QR version 40 at level Q) and its side is
 // at most the limit of the picture's size. A picture that cannot be read has size 0 x 0
-// and takes no text.
+// and takes no text; the path form sizes it as the engine decodes it (one engine run).
 bool TextFitsSize(QSize pictureSize, const QString& text);
 bool TextFits(const QString& picture, const QString& text);
 

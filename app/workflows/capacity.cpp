@@ -41,19 +41,28 @@ int WatermarkSideLimitFor(QSize size)
     return int(side * 0.7 / 2.0);
 }
 
+namespace {
+// A picture the engine cannot decode holds nothing: 0 x 0.
+QSize DecodedSize(const QString& picture)
+{
+    const Expected<QSize> size = EnginePictureSize(picture);
+    return size.ok() ? *size : QSize(0, 0);
+}
+}  // namespace
+
 qint64 FileCapacity(const QString& picture, int depth)
 {
-    return FileCapacityFor(PictureSize(picture), depth);
+    return FileCapacityFor(DecodedSize(picture), depth);
 }
 
 int TextCapacity(const QString& picture)
 {
-    return TextCapacityFor(PictureSize(picture));
+    return TextCapacityFor(DecodedSize(picture));
 }
 
 int WatermarkSideLimit(const QString& picture)
 {
-    return WatermarkSideLimitFor(PictureSize(picture));
+    return WatermarkSideLimitFor(DecodedSize(picture));
 }
 
 QString TooLargeText(const QString& file, qint64 needed, qint64 capacity)

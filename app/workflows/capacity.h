@@ -1,7 +1,8 @@
 #pragma once
 // How much a picture can hold: the largest file at a write depth, the most characters of
-// text, and the largest watermark side. Sizes come from the picture file's header; a
-// picture whose size cannot be read counts as 0 x 0 (nothing fits).
+// text, and the largest watermark side. The path forms size the picture as the engine
+// decodes it (one engine run each); a picture the engine cannot decode counts as 0 x 0
+// (nothing fits).
 
 #include <QSize>
 #include <QString>

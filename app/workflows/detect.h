@@ -24,7 +24,7 @@ struct Detection {
     bool locked() const { return kind == Kind::File && IsLockedPackage(file); }
 };
 
-// The search. Fails (EngineFailed, with the engine's reason) only when the engine cannot
+// The search. Fails (Unreadable, with the engine's reason) only when the engine cannot
 // read the picture at all; a picture that hides nothing is a Detection of Kind::Nothing.
 // The file search reports a missing engine dump through notifier and goes on.
 Expected<Detection> SearchHidden(const QString& picture, Notifier& notifier);

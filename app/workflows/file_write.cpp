@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace lumivex {
 
@@ -108,28 +107,24 @@ Expected<QString> WriteFile(const QString& picture, const QString& file, int dep
     const int checkDepth = automatic ? std::clamp(depth, 1, 8) : 1;
     const QString name = NameOf(file);
 
+    // The picture first: one the engine cannot decode is reported as such before
+    // anything else is looked at.
+    const Expected<QSize> decoded = EnginePictureSize(picture);
+    if (!decoded)
+        return decoded.failure();
+    const QSize pictureSize = *decoded;
+
     // The old design hid an unreadable file as empty content; that reports success for
-    // a file that was never hidden.
+    // a file that was never hidden. A pipe or device would block the reader.
     QFile content(file);
-    if (QFileInfo(file).isDir() || !content.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file).isFile() || !content.open(QIODevice::ReadOnly))
         return Failure{FailKind::Unreadable, Tr("无法读取要写入的文件：") + file};
     qint64 size = content.size();
     const qint64 needed = lock ? LockedFileNeeded(size, name.toUtf8().size()) : size + ToGb18030(name).size();
 
-    // The size comes from the header. Formats the picture library cannot size (TIFF
-    // without its plugin) are sized from the engine's PNG output instead.
-    QSize pictureSize = PictureSize(picture);
-    const bool sizeKnown = !pictureSize.isEmpty();
-    auto tooLarge = [&](QSize s) -> std::optional<Failure> {
-        const qint64 capacity = FileCapacityFor(s, checkDepth);
-        if (needed > capacity)
-            return Failure{FailKind::TooLarge, TooLargeText(file, needed, capacity)};
-        return std::nullopt;
-    };
-    if (sizeKnown) {
-        if (auto refusal = tooLarge(pictureSize))
-            return *refusal;
-    }
+    const qint64 capacity = FileCapacityFor(pictureSize, checkDepth);
+    if (needed > capacity)
+        return Failure{FailKind::TooLarge, TooLargeText(file, needed, capacity)};
 
     folder->ensureTemp();
     const QString tempBin = folder->temp(QStringLiteral("temp_in.bin"));
@@ -176,48 +171,21 @@ Expected<QString> WriteFile(const QString& picture, const QString& file, int dep
     qint64 payload = needed + kPackageOverhead;
 
     // Pads the payload so the adaptive writer's depth holds all of it.
-    auto fit = [&](QSize s) -> std::optional<Failure> {
-        if (!automatic)
-            return std::nullopt;
-        const qint64 length = AdaptivePayloadLength(payload, s);
+    if (automatic) {
+        const qint64 length = AdaptivePayloadLength(payload, pictureSize);
         if (length < 0)
-            return Failure{FailKind::TooLarge, TooLargeText(file, needed, FileCapacityFor(s, checkDepth))};
+            return Failure{FailKind::TooLarge, TooLargeText(file, needed, capacity)};
         if (length > payload && !AppendFill(tempBin, length - payload))
             return ScratchWriteFailed(tempBin);
         payload = length;
-        return std::nullopt;
-    };
-    // A stale output of an earlier write must never be taken for this one's.
-    auto runEngine = [&]() -> std::optional<Failure> {
-        QFile::remove(tempPng);
-        const EngineRun run = RunEngine({automatic ? QStringLiteral("en_bin_A") : QStringLiteral("en_bin"),
-                                         picture, tempBin, tempPng});
-        if (!run.succeeded()) {
-            QFile::remove(tempPng);
-            return Failure{FailKind::EngineFailed, run.reason()};
-        }
-        return std::nullopt;
-    };
-
-    if (sizeKnown) {
-        if (auto failure = fit(pictureSize))
-            return *failure;
     }
-    if (auto failure = runEngine())
-        return *failure;
-    if (!sizeKnown) {
-        pictureSize = PictureSize(tempPng);
-        if (pictureSize.isEmpty())
-            return Failure{FailKind::WriteFailed, Tr("写出文件失败：") + FreeOutputPath(picture, QStringLiteral("_LXfile"))};
-        if (auto refusal = tooLarge(pictureSize))
-            return *refusal;
-        const qint64 before = payload;
-        if (auto failure = fit(pictureSize))
-            return *failure;
-        if (payload != before) {
-            if (auto failure = runEngine())
-                return *failure;
-        }
+    // A stale output of an earlier write must never be taken for this one's.
+    QFile::remove(tempPng);
+    const EngineRun run = RunEngine({automatic ? QStringLiteral("en_bin_A") : QStringLiteral("en_bin"), picture,
+                                     tempBin, tempPng});
+    if (!run.succeeded()) {
+        QFile::remove(tempPng);
+        return Failure{FailKind::EngineFailed, run.reason()};
     }
     return CopyToFreeOutput(tempPng, picture, QStringLiteral("_LXfile"));
 }

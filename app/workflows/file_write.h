@@ -30,11 +30,12 @@ qint64 FileNeeded(const QString& file, bool locked = false);
 // engine's adaptive writer (en_bin_A, which picks its own depth of 2..8 up to what the
 // package needs) over the one-bit writer (en_bin, capacity of depth 1 whatever depth says).
 // Failures, with nothing written beside the picture:
+//   Unreadable    the picture cannot be decoded by the engine (checked first, see
+//                 EnginePictureSize), or the file to hide is no readable regular file
 //   TooLarge      the message is TooLargeText(file, needed, capacity)
-//   Unreadable    the file to hide cannot be read
 //   Refused       the file's content holds the package's end marker (it could not be
 //                 found again)
-//   EngineFailed  the engine refused the picture; the message is its reason
+//   EngineFailed  the writing run failed; the message is its reason
 //   WriteFailed   a scratch file or the output could not be written
 //   NamesExhausted all 99999 output names are taken
 // With a lock, the too-large check counts the container's overhead, and an empty password

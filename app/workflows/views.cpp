@@ -3,6 +3,7 @@
 #include "core/data_folder.h"
 #include "core/engine.h"
 #include "core/output.h"
+#include "core/picture_info.h"
 #include "core/tr.h"
 
 #include <QFile>
@@ -44,6 +45,9 @@ Status MakeViews(const QString& picture)
         const EngineRun run = RunEngine(arguments);
         if (!run.succeeded()) {
             RemoveViews();
+            // The first run is the picture's first decode.
+            if (&arguments == &runs[0])
+                return UnreadablePicture(picture, run);
             return Failure{FailKind::EngineFailed,
                            Tr("无法生成隐藏空间视图：") + picture + QStringLiteral("（") + run.reason() + QStringLiteral("）")};
         }

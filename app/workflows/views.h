@@ -17,7 +17,7 @@ QString ViewPath(int n);
 // Makes the four views of picture, replacing the view files: de_dtf_3 into "dtf3.png",
 // then de_dtf with selectors 0, 1, 2. When a run fails no view file is left, so the view
 // files never show another picture's spectrum as this one's; the failure carries the
-// engine's reason.
+// engine's reason (Unreadable when the picture cannot be decoded).
 Status MakeViews(const QString& picture);
 
 // The view file n to show. An existing file is used as it is, whichever picture it was

@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace lumivex {
 
@@ -81,16 +84,121 @@ Failure Report(Notifier& notifier, Failure failure)
     return failure;
 }
 
+// The least difference, in the view's grey levels (0..255), between the mean under the
+// mark's light cells and the mean under its dark cells for a mark to count as visible.
+// Measured: a mark lost in the output's 8-bit rounding (enlarged, smooth pictures)
+// differs by 0 to 2.5; a faint but plainly visible one on a photo by 11 to 15, on noisy
+// pictures by 45 to 50.
+constexpr double kMinMarkContrast = 5.0;
+
+// The mark as the engine binarises it: true for light cells (above the midpoint of its own
+// grey range), false for dark ones; a one-value mark is all dark.
+std::vector<std::vector<bool>> MarkCells(const QString& watermark)
+{
+    QImageReader reader(watermark);
+    reader.setDecideFormatFromContent(true);
+    const QImage grey = reader.read().convertToFormat(QImage::Format_Grayscale8);
+    std::vector<std::vector<bool>> cells(grey.height(), std::vector<bool>(grey.width(), false));
+    int lo = 255, hi = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            lo = std::min<int>(lo, row[x]);
+            hi = std::max<int>(hi, row[x]);
+        }
+    }
+    for (int y = 0; y < grey.height() && hi > lo; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            cells[y][x] = 2 * (row[x] - lo) > hi - lo;
+    }
+    return cells;
+}
+
+// Whether the mark shows in channel selector k (0 blue, 1 green, 2 red) of an all-channel
+// spectrum view: the view's values under the mark's dark cells against those under its
+// light cells, in both blocks (upright in the top-left corner, turned in the opposite one).
+// A mark without light cells is held against the view beside its upright block.
+bool MarkShows(const QImage& view, int k, const std::vector<std::vector<bool>>& cells)
+{
+    const int h = int(cells.size());
+    const int w = h > 0 ? int(cells.front().size()) : 0;
+    const int cx = view.width() / 2, cy = view.height() / 2;
+    if (w == 0 || w > cx || h > cy)
+        return false;
+    auto value = [&view, k](int y, int x) {
+        const QRgb p = view.pixel(x, y);
+        return k == 0 ? qBlue(p) : k == 1 ? qGreen(p) : qRed(p);
+    };
+    double dark = 0, light = 0;
+    qint64 darkCount = 0, lightCount = 0;
+    for (int r = 0; r < h; ++r) {
+        for (int j = 0; j < w; ++j) {
+            const int sum = value(r, j) + value(2 * cy - 1 - r, 2 * cx - 1 - j);
+            (cells[r][j] ? light : dark) += sum;
+            (cells[r][j] ? lightCount : darkCount) += 2;
+        }
+    }
+    if (darkCount == 0)
+        return false;
+    if (lightCount == 0) {
+        for (int r = 0; r < h; ++r) {
+            for (int j = w; j < std::min(2 * w, cx); ++j) {
+                light += value(r, j);
+                ++lightCount;
+            }
+        }
+        if (lightCount == 0)
+            return false;
+    }
+    return light / lightCount - dark / darkCount >= kMinMarkContrast;
+}
+
+// Peak signal-to-noise ratio in dB between two pictures over all their colour samples;
+// +inf when equal, NaN when either cannot be read or their sizes differ.
+double Psnr(const QString& a, const QString& b)
+{
+    auto load = [](const QString& path) {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        reader.setAutoTransform(true);  // the engine turns pictures as their tags say
+        reader.setAllocationLimit(kPictureAllocationLimitMb);
+        return reader.read().convertToFormat(QImage::Format_RGB888);
+    };
+    const QImage x = load(a), y = load(b);
+    if (x.isNull() || y.isNull() || x.size() != y.size())
+        return std::numeric_limits<double>::quiet_NaN();
+    double squares = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < 3 * x.width(); ++i) {
+            const int d = int(p[i]) - int(q[i]);
+            squares += d * d;
+        }
+    }
+    const double mse = squares / (3.0 * x.width() * x.height());
+    return mse == 0 ? std::numeric_limits<double>::infinity() : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
 }  // namespace
 
 Expected<FittedWatermark> FitWatermark(const QString& chosen, const QString& picture)
 {
     if (chosen.isEmpty())
         return Failure{FailKind::Refused, Tr("未选择水印图片，请先选择一个图片做水印")};
+    // The picture first: its limit is only known from a picture the engine can decode.
+    const Expected<QSize> decoded = EnginePictureSize(picture);
+    if (!decoded)
+        return decoded.failure();
+    const QSize pictureSize = *decoded;
     const DataFolder* data = CurrentDataFolder();
     if (!data || !data->ensureTemp())
         return Failure{FailKind::WriteFailed, Tr("临时文件创建失败：") + (data ? data->tempDir() : QString())};
 
+    // A pipe would hold the reader until something writes into it.
+    if (!QFileInfo(chosen).isFile())
+        return Failure{FailKind::Unreadable, Tr("无法读取水印图片：") + chosen};
     const QByteArray format = ContentFormat(chosen);
     if (format.isEmpty())
         return Failure{FailKind::Unreadable, Tr("无法读取水印图片：") + chosen};
@@ -104,10 +212,6 @@ Expected<FittedWatermark> FitWatermark(const QString& chosen, const QString& pic
     const QSize markSize = PictureSize(mark);
     if (markSize.isEmpty())
         return Failure{FailKind::Unreadable, Tr("无法读取水印图片：") + chosen};
-
-    const QSize pictureSize = PictureSize(picture);
-    if (pictureSize.isEmpty())
-        return Failure{FailKind::Unreadable, Tr("无法读取图片：") + picture};
     const int limit = WatermarkSideLimitFor(pictureSize);
     if (limit < 1)
         return Failure{FailKind::TooLarge, Tr("图片太小，无法写入水印：") + picture};
@@ -126,8 +230,8 @@ Expected<FittedWatermark> FitWatermark(const QString& chosen, const QString& pic
     return FittedWatermark{resized, true};
 }
 
-Expected<QString> WriteWatermark(const QString& picture, const QString& watermark, Channels channels,
-                                 Notifier& notifier)
+Expected<WrittenWatermark> WriteWatermark(const QString& picture, const QString& watermark, Channels channels,
+                                          Notifier& notifier)
 {
     // With no mark the engine would change no coefficient and the output would carry
     // no watermark, so nothing is written.
@@ -168,10 +272,41 @@ Expected<QString> WriteWatermark(const QString& picture, const QString& watermar
     if (!QFileInfo::exists(info))
         return Report(notifier, {FailKind::EngineFailed, Tr("写入水印失败：") + picture});
 
+    // The mark is written by zeroing coefficients; on a smooth or large picture the
+    // change can vanish in the output's 8-bit rounding. Only a mark that shows in the
+    // written picture's spectrum is a result.
+    const QString check = data->temp(QStringLiteral("markcheck.png"));
+    QFile::remove(check);
+    const EngineRun viewRun = RunEngine({QStringLiteral("de_dtf_3"), info, check});
+    QImage view;
+    if (viewRun.succeeded()) {
+        QImageReader viewReader(check);
+        view = viewReader.read();
+    }
+    QFile::remove(check);
+    if (view.isNull())
+        return Report(notifier, {FailKind::EngineFailed, EngineFailureText("写入水印失败：", picture, viewRun)});
+    const std::vector<std::vector<bool>> cells = MarkCells(watermark);
+    const std::pair<bool, int> marked[] = {{channels.red, 2}, {channels.green, 1}, {channels.blue, 0}};
+    for (const auto& [on, selector] : marked) {
+        if (on && !MarkShows(view, selector, cells)) {
+            QFile::remove(info);
+            return Report(notifier, {FailKind::NotWritable, Tr("这张图片无法承载此水印（写入后在频谱中看不出水印）：") + picture});
+        }
+    }
+
+    WrittenWatermark written;
+    written.psnr = Psnr(picture, info);
+    if (written.psnr < kVisibleChangePsnr) {
+        written.notice = Tr("注意：写出的图片与原图有明显差别（PSNR %1 dB），因为每个写入的通道都被拉伸到 0..255：")
+                             .arg(written.psnr, 0, 'f', 1) +
+                         picture;
+    }
     Expected<QString> output = CopyToFreeOutput(info, picture, QStringLiteral("_LXEW"));
     if (!output)
         return Report(notifier, output.failure());
-    return output;
+    written.path = *output;
+    return written;
 }
 
 }  // namespace lumivex

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 using namespace lumivex;
@@ -70,11 +71,18 @@ TEST(Capacity, WatermarkSide)
     EXPECT_EQ(WatermarkSideLimitFor(QSize(0, 0)), 0);
 }
 
+// Sized as the engine decodes the file: a picture it cannot decode holds nothing, even
+// when its header names a size.
 TEST(Capacity, FromThePictureFile)
 {
-    QTemporaryDir dir;
+    Sandbox box;
+    QDir dir(box.dir());
     const QString png = SavePicture(PhotoLike(300, 200), dir.filePath("p.png"));
     const QString jpg = SavePicture(PhotoLike(100, 100), dir.filePath("p.jpg"));
+    const QByteArray whole = ReadAll(png);
+    ASSERT_TRUE(WriteAll(dir.filePath("cut.png"), whole.left(whole.size() / 2)));
+    EXPECT_EQ(FileCapacity(dir.filePath("cut.png"), 1), -20);
+    EXPECT_EQ(WatermarkSideLimit(dir.filePath("cut.png")), 0);
     EXPECT_EQ(FileCapacity(png, 1), 22480);
     EXPECT_EQ(TextCapacity(png), 536);
     EXPECT_EQ(WatermarkSideLimit(png), 70);

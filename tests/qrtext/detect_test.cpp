@@ -66,7 +66,8 @@ TEST_F(Detect, NothingInAPhotoAndAnUnreadablePicture)
     EXPECT_EQ(DetectHidden(garbage, notifier).kind, Detection::Kind::Nothing);
     const auto searched = SearchHidden(garbage, notifier);
     ASSERT_FALSE(searched.ok());
-    EXPECT_EQ(searched.kind(), FailKind::EngineFailed);
+    EXPECT_EQ(searched.kind(), FailKind::Unreadable);
+    EXPECT_TRUE(searched.message().startsWith("无法读取图片：" + garbage)) << searched.message().toStdString();
 }
 
 }  // namespace

@@ -149,7 +149,9 @@ TEST_F(TextWrite, SymbolLargerThanTheEngineAcceptsFailsWithoutOutput)
     const auto written = WriteText(p, "abc");
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.kind(), FailKind::EngineFailed);
-    EXPECT_TRUE(written.message().contains(box.path("small_LXtext1.png"))) << written.message().toStdString();
+    // It names the picture, never an output that was not made.
+    EXPECT_TRUE(written.message().startsWith("写入文本失败：" + p)) << written.message().toStdString();
+    EXPECT_FALSE(written.message().contains("_LXtext")) << written.message().toStdString();
     EXPECT_EQ(FilesIn(box.dir()), QStringList{"small.png"}) << "an earlier result is never passed off as this one";
 }
 
@@ -163,7 +165,7 @@ TEST_F(TextWrite, UnreadablePictures)
         EXPECT_FALSE(written.ok());
         const auto read = ReadHiddenText(p);
         ASSERT_FALSE(read.ok());
-        EXPECT_EQ(read.kind(), FailKind::EngineFailed);
+        EXPECT_EQ(read.kind(), FailKind::Unreadable);
         EXPECT_EQ(ReadText(p), QString());
     }
     EXPECT_EQ(FilesIn(box.dir()), QStringList{"garbage.png"});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -60,6 +61,13 @@ TEST(MarkCli, ViewsNeverReplaceFilesInTheFolder)
     QTemporaryDir dir;
     const QString picture = SavePicture(PhotoLike(64, 48), dir.filePath("pic.png"));
     const QString target = dir.filePath("views");
+
+    // The folder must exist, as for detect --extract-to; none is made.
+    const CliRun missing = Cli({"views", picture, target});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(target)) << missing.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    ASSERT_TRUE(QDir().mkpath(target));
 
     const CliRun first = Cli({"views", picture, target});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();

@@ -84,8 +84,8 @@ TEST_F(Views, FailedRunLeavesNoStaleViews)
     ASSERT_TRUE(WriteAll(unreadable, "not a picture"));
     const Status made = MakeViews(unreadable);
     ASSERT_FALSE(made.ok());
-    EXPECT_EQ(made.kind(), FailKind::EngineFailed);
-    EXPECT_TRUE(made.message().startsWith("无法生成隐藏空间视图：" + unreadable + "（")) << made.message().toStdString();
+    EXPECT_EQ(made.kind(), FailKind::Unreadable);
+    EXPECT_TRUE(made.message().startsWith("无法读取图片：" + unreadable + "（")) << made.message().toStdString();
     for (int n = 0; n <= 3; ++n)
         EXPECT_FALSE(QFileInfo::exists(ViewPath(n))) << n;
 }
@@ -110,7 +110,7 @@ TEST_F(Views, ExportCopiesTheViewUnderItsTag)
 
     EXPECT_EQ(ExportTag(4), QString());
     EXPECT_EQ(ExportView(cat, 4).kind(), FailKind::Refused);
-    EXPECT_EQ(ExportView(box.path("missing.png"), 3).kind(), FailKind::EngineFailed);
+    EXPECT_EQ(ExportView(box.path("missing.png"), 3).kind(), FailKind::Unreadable);
     EXPECT_FALSE(QFileInfo::exists(box.path("missing_LX[RGB]1.png")));
 }
 

@@ -47,7 +47,7 @@ protected:
     {
         auto out = WriteWatermark(source, watermark, channels, notes);
         EXPECT_TRUE(out.ok()) << (out.ok() ? "" : out.message().toStdString());
-        return out.ok() ? *out : QString();
+        return out.ok() ? out->path : QString();
     }
     // The four views of a picture, loaded before the next MakeViews replaces them.
     std::array<QImage, 4> views(const QString& of)
@@ -236,6 +236,63 @@ TEST_F(Watermarking, FailedWritesReportOnceAndLeaveNoOutput)
         EXPECT_EQ(notes.messages[0].text, out.message());
         EXPECT_EQ(FilesIn(box.dir()), before);
     }
+}
+
+// A picture made smooth by enlarging a small one has almost nothing at the frequencies
+// the mark takes: zeroing them changes no 8-bit sample, so nothing is written.
+TEST_F(Watermarking, SmoothPictureThatCannotCarryTheMarkIsRefused)
+{
+    // Samples spanning 0..255 before and after enlarging, so the stretch changes nothing.
+    QImage small(24, 16, QImage::Format_RGB888);
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
+            const int v = (x * 37 + y * 101 + x * y * 13) % 256;
+            small.setPixelColor(x, y, QColor(v, 255 - v, (v * 7) % 256));
+        }
+    }
+    small.setPixelColor(0, 0, QColor(0, 0, 0));
+    small.setPixelColor(1, 0, QColor(255, 255, 255));
+    const QString smooth =
+        SavePicture(small.scaled(480, 320, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), box.path("smooth.png"));
+    const QString m = mark("mark.png", 100, 100);
+    const QStringList before = FilesIn(box.dir());
+    for (const Channels& channels : {Channels{}, Channels{false, true, false}}) {
+        notes.messages.clear();
+        const auto out = WriteWatermark(smooth, m, channels, notes);
+        ASSERT_FALSE(out.ok());
+        EXPECT_EQ(out.kind(), FailKind::NotWritable);
+        EXPECT_EQ(out.message(), "这张图片无法承载此水印（写入后在频谱中看不出水印）：" + smooth);
+        EXPECT_EQ(notes.messages.size(), 1u);
+        EXPECT_EQ(FilesIn(box.dir()), before);
+    }
+}
+
+// The written channels are stretched to 0..255: a picture whose samples span a narrow range
+// comes back visibly recoloured, and the result says so; a full-range one does not.
+TEST_F(Watermarking, VisiblyChangedPictureIsAnnounced)
+{
+    QImage narrow = PhotoLike(96, 64, 4);
+    QImage full = narrow;
+    for (int y = 0; y < narrow.height(); ++y) {
+        uchar* row = narrow.scanLine(y);
+        for (int x = 0; x < 3 * narrow.width(); ++x)
+            row[x] = uchar(100 + row[x] / 6);  // 100..142
+    }
+    full.setPixelColor(0, 0, QColor(0, 0, 0));
+    full.setPixelColor(1, 0, QColor(255, 255, 255));
+    const QString m = mark("mark.png", 20, 14);
+
+    const auto recoloured = WriteWatermark(SavePicture(narrow, box.path("narrow.png")), m, Channels{}, notes);
+    ASSERT_TRUE(recoloured.ok()) << recoloured.message().toStdString();
+    EXPECT_LT(recoloured->psnr, kVisibleChangePsnr);
+    EXPECT_TRUE(recoloured->notice.startsWith("注意：写出的图片与原图有明显差别（PSNR ")) << recoloured->notice.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(recoloured->path));
+
+    const auto kept = WriteWatermark(SavePicture(full, box.path("full.png")), m, Channels{}, notes);
+    ASSERT_TRUE(kept.ok()) << kept.message().toStdString();
+    EXPECT_GE(kept->psnr, kVisibleChangePsnr);
+    EXPECT_TRUE(kept->notice.isEmpty());
+    EXPECT_TRUE(notes.messages.empty());
 }
 
 TEST_F(Watermarking, FitRefusesWhatCannotBeFitted)
