@@ -28,6 +28,13 @@ RowResult Written(const Expected<QString>& written)
     return RowResult{false, QString(), written.message()};
 }
 
+RowResult Written(const Expected<WrittenWatermark>& written)
+{
+    if (written.ok())
+        return RowResult{true, written->path, QString()};
+    return RowResult{false, QString(), written.message()};
+}
+
 }  // namespace
 
 RunReport RunRows(int count, const ItemAt& itemAt, const RowStep& step, const RunHooks& hooks)
