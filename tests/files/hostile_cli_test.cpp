@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <iterator>
+
 #include <sys/stat.h>
 
 using namespace lumivex::testing;
@@ -40,14 +42,30 @@ QByteArray JpegClaiming(int width, int height)
     return jpeg;
 }
 
-// A classic little-endian TIFF header whose first page claims 100000 x 100000 pixels.
+// A classic little-endian TIFF whose only page claims 100000 x 100000 grey pixels, with
+// every field a reader requires and one byte of (deflated) strip data.
 QByteArray ForgedTiff()
 {
-    const char bytes[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,
-                          0, 1, 4, 0, 1, 0, 0, 0, char(0xa0), char(0x86), 1, 0,
-                          1, 1, 4, 0, 1, 0, 0, 0, char(0xa0), char(0x86), 1, 0,
-                          0, 0, 0, 0};
-    return QByteArray(bytes, sizeof bytes);
+    const struct {
+        quint16 tag, type;
+        quint32 value;
+    } entries[] = {{256, 4, 100000}, {257, 4, 100000}, {258, 3, 8},      {259, 3, 8},
+                   {262, 3, 1},      {273, 4, 8},      {277, 3, 1},      {278, 4, 100000},
+                   {279, 4, 1}};
+    QByteArray b("II*\0\x08\0\0\0", 8);
+    auto put = [&b](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char(v >> (8 * i)));
+    };
+    put(std::size(entries), 2);
+    for (const auto& e : entries) {
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(1, 4);
+        put(e.value, 4);
+    }
+    put(0, 4);
+    return b;
 }
 
 struct Hostile {
