@@ -4,6 +4,7 @@
 
 #include "core/data_folder.h"
 #include "core/picture_info.h"
+#include "core/tr.h"
 
 #include <QCoreApplication>
 #include <QDir>
