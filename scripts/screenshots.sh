@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Takes screenshots of the application's main views under a virtual X server, so anyone
-# can look at them: the start window, the encode page after loading a picture, the about
-# page, the write result and found-file pages of a two-file drop, the found-file page of a
-# file locked with a password, the batch window during and after a run, and a sheet of every
-# skin picture (also at twice the pixel ratio, as on a high-DPI screen). Uses the
-# application's test-only --screenshot switch (see app/windows/main.cpp).
+# Takes screenshots of the application's views under a virtual X server, so anyone can
+# look at them: the start window, the about page, every page of the operation panel
+# (encode, too-large, write-text, write result for a file and a text, found-text,
+# found-file with a long name and locked with a password, watermark write and result,
+# spectrum views), the batch window during and after a run, and a sheet of every skin
+# picture (also at twice the pixel ratio, as on a high-DPI screen). Uses the
+# application's test-only --screenshot switch (see app/windows/main.cpp); the pictures
+# that hide something are written by the earlier runs and by lumivex-cli.
 #
 #   bash scripts/screenshots.sh [build-dir] [output-dir]
 #
@@ -31,16 +33,35 @@ run() {
 }
 NOTE="$OUT/note.txt"
 printf '一段藏在图片里的笔记\n' >"$NOTE"
-rm -f "$OUT"/sample_LXfile*.png
+LONG="$OUT/一份名字很长很长的年度总结报告-最终版-第三次修改-请勿外传-2026年12月.txt"
+printf '长名字的文件\n' >"$LONG"
+BIG="$OUT/big.bin"
+head -c 300000 /dev/urandom >"$BIG"
+SMALL="$OUT/small.png"
+convert -seed 3 -size 160x120 plasma:gold-teal "$SMALL"
+TEXT=$'隐藏在图片里的一段文字。\nLumivex 岚纹：把文本写成二维码，藏进蓝色通道的最低位。\n第三行\n第四行\n第五行\n第六行，超过五行时出现滚动条'
+rm -f "$OUT"/sample_LX*.png "$OUT"/small_LX*.png
 run start "$OUT/start.png"
 run encode "$OUT/encode.png" --picture "$SAMPLE"
 run about "$OUT/about.png"
+run encode "$OUT/too-large.png" --picture "$SMALL" --file "$BIG"
 run encode "$OUT/write-result.png" --picture "$SAMPLE" --file "$NOTE"
 run encode "$OUT/found-file.png" --picture "$OUT/sample_LXfile1.png"
 # A file locked with a password: the found-file page says so before any password.
 printf 'screenshot password\n' >"$OUT/password.txt"
 LOCKED=$("$BUILD/bin/lumivex-cli" write-file "$SAMPLE" "$NOTE" --lock --password-file "$OUT/password.txt")
 run encode "$OUT/found-locked.png" --picture "$LOCKED"
+# A long name, elided on the found-file page (the third file written into the sample).
+run encode "$OUT/write-result-long.png" --picture "$SAMPLE" --file "$LONG"
+run encode "$OUT/found-file-long.png" --picture "$OUT/sample_LXfile3.png"
+run write-text "$OUT/write-text.png" --picture "$SAMPLE" --text "$TEXT"
+run write-text "$OUT/write-text-too-long.png" --picture "$SMALL" --text "$TEXT$TEXT$TEXT"
+run text-result "$OUT/text-result.png" --picture "$SAMPLE" --text "$TEXT"
+run encode "$OUT/found-text.png" --picture "$OUT/sample_LXtext1.png"
+run mark-write "$OUT/mark-write.png" --picture "$SAMPLE"
+run mark-result "$OUT/mark-result.png" --picture "$SAMPLE"
+run spectrum "$OUT/spectrum.png" --picture "$SAMPLE"
+run spectrum-green "$OUT/spectrum-green.png" --picture "$OUT/sample_LXEW1.png"
 # The batch window during and after a run, over pictures with a text, a file and nothing,
 # and the text input window.
 BATCH="$OUT/batch-pictures"
@@ -56,4 +77,4 @@ run batch "$OUT/batch.png" --picture "$BATCH/风景.png" --picture "$BATCH/带�
   --picture "$BATCH/加密.png" --picture "$BATCH/plain.jpg" --picture "$BATCH/small.bmp" --picture "$NOTE"
 run skins "$OUT/skins.png"
 QT_SCALE_FACTOR=2 run skins "$OUT/skins@2x.png"
-echo "screenshots in $OUT: start encode about write-result found-file found-locked batch-running batch batch-input skins skins@2x (.png)"
+echo "screenshots in $OUT:" $(cd "$OUT" && ls *.png | grep -v -e '^sample' -e '^small')

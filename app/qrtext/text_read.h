@@ -20,4 +20,10 @@ Expected<QString> ReadHiddenText(const QString& picture);
 // that cannot be read.
 QString ReadText(const QString& picture);
 
+// The engine's own view of the hidden plane (read_mig, blue channel): the engine shows the
+// picture and its parity plane in two windows of its own and ends when a key is pressed
+// there; this waits for that, with no time limit. EngineFailed (the engine's reason) when
+// the engine cannot show them, e.g. without a display.
+Status ShowHiddenPlane(const QString& picture);
+
 }  // namespace lumivex

@@ -63,6 +63,28 @@ bool TextFits(const QString& picture, const QString& text)
     return size.ok() && TextFitsSize(*size, text);
 }
 
+Status CheckTextFits(QSize pictureSize, const QString& text)
+{
+    const Expected<TextSymbol> symbol = TextSymbol::Build(text);
+    if (!symbol)
+        return Failure{FailKind::NotWritable, Tr("不可写入：") + symbol.message()};
+    const int limit = TextSymbolLimitFor(pictureSize);
+    if (symbol->side() > limit)
+        return Failure{FailKind::NotWritable, Tr("不可写入：") + Tr("二维码边长 %1 px，超过本张图片 (%2 x %3) 可容纳的 %4 px")
+                                                                   .arg(symbol->side())
+                                                                   .arg(qMax(0, pictureSize.width()))
+                                                                   .arg(qMax(0, pictureSize.height()))
+                                                                   .arg(limit)};
+    return Success();
+}
+
+Expected<QString> WriteFittingText(const QString& picture, const QString& text)
+{
+    if (const Status fits = CheckTextFits(PictureSize(picture), text); !fits)
+        return fits.failure();
+    return WriteText(picture, text);
+}
+
 Expected<QString> WriteText(const QString& picture, const QString& text)
 {
     const DataFolder* folder = CurrentDataFolder();

@@ -18,6 +18,9 @@ int TextSymbolLimitFor(QSize pictureSize);
 // and takes no text; the path form sizes it as the engine decodes it (one engine run).
 bool TextFitsSize(QSize pictureSize, const QString& text);
 bool TextFits(const QString& picture, const QString& text);
+// The fit test with its reason: NotWritable with "不可写入：" and why (the text is too long
+// for any QR version, or its symbol is larger than the picture takes).
+Status CheckTextFits(QSize pictureSize, const QString& text);
 
 // Hides text in picture with the engine's en_mig (blue channel) and copies the result to
 // FreeOutputPath(picture, "_LXtext"); returns that path. No fit test is made here (the
@@ -26,6 +29,9 @@ bool TextFits(const QString& picture, const QString& text);
 // file), EngineFailed (with the engine's reason), NamesExhausted. The picture is never
 // changed and no output file exists after a failure.
 Expected<QString> WriteText(const QString& picture, const QString& text);
+// The single-picture write (the write-text page, lumivex-cli): the fit test on the
+// picture's size first, NotWritable (CheckTextFits) when it fails, then WriteText.
+Expected<QString> WriteFittingText(const QString& picture, const QString& text);
 
 // Length of the text in GBK bytes as the counter shows it: a Chinese character counts 2
 // and every line break counts 2 (as "\r\n"), whichever of "\n" or "\r\n" the text holds.

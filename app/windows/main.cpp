@@ -5,11 +5,18 @@
 //   --screenshot skins <out.png>
 //       draws a sheet of every skin picture in its looks (and the loading animation, the
 //       busy indicator and the icons) at the screen's pixel ratio and exits.
-//   --screenshot <start|encode|about> <out.png> [--picture <path> [--file <path>]]
+//   --screenshot <view> <out.png> [--picture <path>] [--file <path>] [--text <text>]
 //       shows the window set, brings up the named view, waits for the animations to end,
-//       saves a grab of the window set over a plain backdrop to out.png and exits.
-//       encode drops --picture (with --file: both, which writes the file into the
-//       picture and shows the result page) and shows the page the load leads to.
+//       saves a grab of the window set over a plain backdrop to out.png and exits. Views:
+//       start, about;
+//       encode: drops --picture (with --file: both, which writes the file into the
+//         picture) and shows the page the load leads to;
+//       write-text, text-result: loads --picture, types --text on the write-text page and
+//         runs the fit test, or writes it (the result page);
+//       mark-write, mark-result: loads --picture, takes --file (else the default Mark1.png)
+//         as the watermark and turns green off, or writes it (the result page);
+//       spectrum, spectrum-green: loads --picture and presses the decode button (with
+//         nothing hidden: the spectrum view page), then the green view.
 //   --screenshot batch <out.png> --picture <path> [--picture <path> ...]
 //       opens the batch window with the pictures, saves it during a detection run (the
 //       third row being detected) to <out>-running.png, then after the detection and an
@@ -139,10 +146,23 @@ QImage SkinSheet(qreal dpr)
     return image;
 }
 
-int Screenshot(WindowSet& set, const QString& view, const QString& out, const QString& picture, const QString& file)
+// Loads picture as a drop of one file would and waits until its page is open.
+bool LoadForScreenshot(WindowSet& set, const QString& picture)
+{
+    if (picture.isEmpty())
+        return false;
+    set.intake()->dropFiles({picture});
+    set.settle(10000);
+    return true;
+}
+
+int Screenshot(WindowSet& set, const QString& view, const QString& out, const QStringList& arguments)
 {
     if (view == QStringLiteral("skins"))
         return SkinSheet(set.devicePixelRatioF()).save(out) ? 0 : 1;
+    const QString picture = Argument(arguments, QStringLiteral("--picture"));
+    const QString file = Argument(arguments, QStringLiteral("--file"));
+    const QString text = Argument(arguments, QStringLiteral("--text"));
     set.show();
     BusyFeedback::Pause(300);
     if (view == QStringLiteral("start")) {
@@ -153,6 +173,35 @@ int Screenshot(WindowSet& set, const QString& view, const QString& out, const QS
         set.intake()->dropFiles(file.isEmpty() ? QStringList{picture} : QStringList{picture, file});
     } else if (view == QStringLiteral("about")) {
         set.openHelp();
+    } else if (view == QStringLiteral("write-text") || view == QStringLiteral("text-result")) {
+        if (!LoadForScreenshot(set, picture))
+            return 2;
+        set.panel()->writeTextPage()->setText(text);
+        set.textActions()->openWriteTextPage();
+        set.settle(10000);
+        if (view == QStringLiteral("write-text"))
+            set.textActions()->checkFit();
+        else
+            set.textActions()->writeText();
+    } else if (view == QStringLiteral("mark-write") || view == QStringLiteral("mark-result")) {
+        if (!LoadForScreenshot(set, picture))
+            return 2;
+        set.markActions()->openWritePage();
+        set.settle(10000);
+        const DataFolder* data = CurrentDataFolder();
+        set.markActions()->useWatermark(file.isEmpty() && data ? data->markDir() + QStringLiteral("/Mark1.png") : file);
+        if (view == QStringLiteral("mark-write"))
+            set.panel()->markWritePage()->greenButton()->click();
+        else
+            set.markActions()->writeWatermark();
+    } else if (view == QStringLiteral("spectrum") || view == QStringLiteral("spectrum-green")) {
+        if (!LoadForScreenshot(set, picture))
+            return 2;
+        set.intake()->decode();
+        if (view == QStringLiteral("spectrum-green")) {
+            set.settle(10000);
+            set.panel()->spectrumPage()->greenButton()->click();
+        }
     } else {
         return 2;
     }
@@ -268,8 +317,7 @@ int main(int argc, char** argv)
     }
     if (arguments.contains(QStringLiteral("--screenshot"))) {
         return Screenshot(set, Argument(arguments, QStringLiteral("--screenshot")),
-                          Argument(arguments, QStringLiteral("--screenshot"), 2),
-                          Argument(arguments, QStringLiteral("--picture")), Argument(arguments, QStringLiteral("--file")));
+                          Argument(arguments, QStringLiteral("--screenshot"), 2), arguments);
     }
     if (arguments.contains(QStringLiteral("--load-timing")))
         return LoadTimingRun(set, Argument(arguments, QStringLiteral("--load-timing")));

@@ -1,15 +1,113 @@
 #include "mark_actions.h"
 
+#include "intake_actions.h"
+
+#include "core/data_folder.h"
+#include "core/output.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "workflows/views.h"
+
+#include <QPixmap>
+
 namespace lumivex::windows {
 
 MarkActions::MarkActions(PageContext& context, QObject* parent) : QObject(parent), context_(context)
 {
     connect(context_.panel->encodePage(), &EncodePage::writeMarkClicked, this, &MarkActions::openWritePage);
+    MarkWritePage* page = context_.panel->markWritePage();
+    connect(page, &MarkWritePage::chooseClicked, this, &MarkActions::chooseWatermark);
+    connect(page, &MarkWritePage::writeClicked, this, &MarkActions::writeWatermark);
+    connect(page, &MarkWritePage::previewDoubleClicked, this, [this] { open(watermark_); });
+    MarkResultPage* result = context_.panel->markResultPage();
+    connect(result, &MarkResultPage::openClicked, this, [this] { open(lastResult_); });
+    connect(result, &MarkResultPage::loadClicked, this, [this] {
+        if (!lastResult_.isEmpty())
+            emit loadRequested(lastResult_);
+    });
+    connect(result, &MarkResultPage::saveAsClicked, this, &MarkActions::saveResultAs);
+    connect(result, &MarkResultPage::viewDoubleClicked, this, [this] { open(ViewPath(3)); });
 }
 
 void MarkActions::openWritePage()
 {
     context_.navigator->openPage(InnerPage::MarkWrite);
+}
+
+void MarkActions::chooseWatermark()
+{
+    if (context_.model.busy() || !context_.operations.chooseOpenPath)
+        return;
+    QString folder = ReadSetting(QStringLiteral("openmark"));
+    if (folder.isEmpty()) {
+        if (const DataFolder* data = CurrentDataFolder())
+            folder = data->markDir();
+    }
+    const QString chosen =
+        context_.operations.chooseOpenPath(context_.window, QStringLiteral("选择一个图片"), folder, PictureFilter());
+    if (!chosen.isEmpty())
+        useWatermark(chosen);
+}
+
+void MarkActions::useWatermark(const QString& chosen)
+{
+    WriteSetting(QStringLiteral("openmark"), chosen);
+    BusyFeedback::Scope busy(*context_.busy);
+    const Expected<FittedWatermark> fitted = context_.operations.fitWatermark(chosen, context_.model.currentPicture());
+    if (!fitted) {
+        context_.fail(fitted.message());
+        return;
+    }
+    watermark_ = fitted->path;
+    MarkWritePage* page = context_.panel->markWritePage();
+    page->setResizedNoteVisible(fitted->resized);
+    page->showWatermark(QPixmap(watermark_));
+}
+
+void MarkActions::writeWatermark()
+{
+    if (context_.model.busy())
+        return;
+    BusyFeedback::Scope busy(*context_.busy);
+    // The operation tells the user about its failures itself; the page then stays.
+    const Expected<QString> written = context_.operations.writeWatermark(
+        context_.model.currentPicture(), watermark_, context_.panel->markWritePage()->channels(), context_.notifier);
+    if (written.ok()) {
+        lastResult_ = written.value();
+        showResult(lastResult_);
+    }
+}
+
+void MarkActions::showResult(const QString& output)
+{
+    // The views of the new picture are made while the panel is closed.
+    context_.navigator->openPage(InnerPage::MarkResult, 2, 200, TopSelection::None, [this, output] {
+        QPixmap view;
+        if (context_.operations.makeViews(output).ok())
+            view.load(ViewPath(3));
+        context_.panel->markResultPage()->showResult(output, view);
+    });
+}
+
+void MarkActions::saveResultAs()
+{
+    if (lastResult_.isEmpty())
+        return;
+    SaveRequest request;
+    request.proposedPath = DirOf(context_.model.currentPicture());
+    request.defaultSuffix = QStringLiteral("png");
+    request.filter = QStringLiteral("PNG (*.png);;所有文件 (*)");
+    const QString chosen = context_.choosePictureSavePath(request);
+    if (chosen.isEmpty())
+        return;
+    if (!CopyFileReplacing(lastResult_, chosen).ok())
+        context_.fail(QStringLiteral("写出文件失败：") + chosen);
+}
+
+void MarkActions::open(const QString& path)
+{
+    if (!path.isEmpty() && context_.operations.openFile)
+        context_.operations.openFile(path);
 }
 
 }  // namespace lumivex::windows

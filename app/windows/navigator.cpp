@@ -36,11 +36,14 @@ void PanelNavigator::pause(int waitMs)
         BusyFeedback::Pause(1);
 }
 
-void PanelNavigator::openPage(InnerPage page, int speed, int waitMs, TopSelection selection)
+void PanelNavigator::openPage(InnerPage page, int speed, int waitMs, TopSelection selection,
+                              const std::function<void()>& prepare)
 {
     BusyScope busy(model_);
     slidePanel(0, speed + 1);
     pause(waitMs);
+    if (prepare)
+        prepare();
     panel_->setInnerPage(page);
     if (selection != TopSelection::None)
         panel_->setTopSelection(selection);

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 namespace lumivex::windows {
 
@@ -25,9 +26,12 @@ public:
     // Starts the slide to target height (0 closes the panel) at speed; replaces a running one.
     void slidePanel(int target, int speed);
     // Closes the panel at speed + 1, waits waitMs with the window painting (300 ms; 200 ms
-    // for the result pages), switches the inner page, updates the top buttons (selection
-    // None leaves their looks) and opens the panel to the page's height at speed.
-    void openPage(InnerPage page, int speed = 2, int waitMs = 300, TopSelection selection = TopSelection::None);
+    // for the result pages), runs prepare (work the page needs before it shows, such as
+    // engine runs, done while the panel is closed), switches the inner page, updates the
+    // top buttons (selection None leaves their looks) and opens the panel to the page's
+    // height at speed.
+    void openPage(InnerPage page, int speed = 2, int waitMs = 300, TopSelection selection = TopSelection::None,
+                  const std::function<void()>& prepare = {});
     // The encode page with the encode button pressed; a load passes speed 5.
     void showEncodePage(int speed = 2);
     // The about page: close at speed 3, wait 200 ms, switch the outer page, open to 500

@@ -3,6 +3,9 @@
 #include "workflows/file_lock.h"
 #include "workflows/file_search.h"
 #include "workflows/file_write.h"
+#include "workflows/views.h"
+#include "qrtext/text_read.h"
+#include "qrtext/text_write.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -25,6 +28,13 @@ Operations Operations::Real()
         return WriteFile(picture, file, depth, automatic, &lock);
     };
     operations.extractFoundFile = [](const FilePackage& package) { return ExtractFoundFile(package); };
+    operations.writeText = [](const QString& picture, const QString& text) { return WriteFittingText(picture, text); };
+    operations.textFits = [](const QString& picture, const QString& text) { return TextFits(picture, text); };
+    operations.showHiddenPlane = [](const QString& picture) { return ShowHiddenPlane(picture); };
+    operations.fitWatermark = [](const QString& chosen, const QString& picture) { return FitWatermark(chosen, picture); };
+    operations.writeWatermark = [](const QString& picture, const QString& watermark, Channels channels,
+                                   Notifier& notifier) { return WriteWatermark(picture, watermark, channels, notifier); };
+    operations.makeViews = [](const QString& picture) { return MakeViews(picture); };
     operations.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     operations.chooseOpenPath = [](QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
         const QString chosen = QFileDialog::getOpenFileName(parent, title, folder, filter);

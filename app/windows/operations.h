@@ -8,6 +8,7 @@
 #include "workflows/detect.h"
 #include "workflows/file_package.h"
 #include "workflows/secret.h"
+#include "workflows/watermark.h"
 
 #include "lock_dialogs.h"
 
@@ -38,6 +39,20 @@ struct Operations {
         writeLockedFile;
     // Writes a found file into the scratch folder "defile"; returns its path.
     std::function<Expected<QString>(const FilePackage& package)> extractFoundFile;
+    // The write-text page's write: fit test, then the write (WriteFittingText).
+    std::function<Expected<QString>(const QString& picture, const QString& text)> writeText;
+    // The fit test alone ("准确确认").
+    std::function<bool(const QString& picture, const QString& text)> textFits;
+    // The engine's own view of the hidden plane (read_mig); waits until the user closes it.
+    std::function<Status(const QString& picture)> showHiddenPlane;
+    // Prepares a chosen watermark for the picture (FitWatermark).
+    std::function<Expected<FittedWatermark>(const QString& chosen, const QString& picture)> fitWatermark;
+    // Writes the watermark (WriteWatermark); reports its own failures through notifier.
+    std::function<Expected<QString>(const QString& picture, const QString& watermark, Channels channels,
+                                    Notifier& notifier)>
+        writeWatermark;
+    // Makes the four spectrum views of a picture in the temp folder (MakeViews).
+    std::function<Status(const QString& picture)> makeViews;
     // Opens a file with the desktop's "open" action for its type.
     std::function<bool(const QString& path)> openFile;
 

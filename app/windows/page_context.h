@@ -11,6 +11,7 @@
 
 #include "core/notifier.h"
 #include "core/tr.h"
+#include "core/tr.h"
 
 #include <QString>
 

@@ -41,19 +41,16 @@ OperationPanel::OperationPanel(QWidget* parent) : QWidget(parent)
     foundText_ = new FoundTextPage;
     tooLarge_ = new TooLargePage;
     writeText_ = new WriteTextPage;
-    markWrite_ = new TitledPage(QStringLiteral("写入隐藏水印"), true, 18);
-    markWrite_->backButton()->setObjectName(QStringLiteral("图形按钮10"));
+    markWrite_ = new MarkWritePage;
     writeResult_ = new WriteResultPage;
-    markResult_ = new TitledPage(QStringLiteral("成功把隐藏水印写入图片"), true, 18);
-    markResult_->backButton()->setObjectName(QStringLiteral("图形按钮20"));
+    markResult_ = new MarkResultPage;
     spectrum_ = new SpectrumPage;
     foundFile_ = new FoundFilePage;
     QWidget* pages[kInnerPageCount] = {encode_, foundText_, tooLarge_, writeText_, markWrite_,
                                        writeResult_, markResult_, spectrum_, foundFile_};
     for (QWidget* page : pages)
         inner_->addWidget(page);
-    for (TitledPage* page : {static_cast<TitledPage*>(tooLarge_), static_cast<TitledPage*>(writeText_), markWrite_,
-                             static_cast<TitledPage*>(writeResult_), markResult_})
+    for (TitledPage* page : std::initializer_list<TitledPage*>{tooLarge_, writeText_, markWrite_, writeResult_, markResult_})
         connect(page, &TitledPage::backClicked, this, &OperationPanel::backClicked);
 
     encodeButton_ = new SkinButton(skins::Skin::TopEncode, operations);

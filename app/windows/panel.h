@@ -37,9 +37,9 @@ public:
     FoundTextPage* foundTextPage() const { return foundText_; }
     TooLargePage* tooLargePage() const { return tooLarge_; }
     WriteTextPage* writeTextPage() const { return writeText_; }
-    TitledPage* markWritePage() const { return markWrite_; }
+    MarkWritePage* markWritePage() const { return markWrite_; }
     WriteResultPage* writeResultPage() const { return writeResult_; }
-    TitledPage* markResultPage() const { return markResult_; }
+    MarkResultPage* markResultPage() const { return markResult_; }
     SpectrumPage* spectrumPage() const { return spectrum_; }
     FoundFilePage* foundFilePage() const { return foundFile_; }
     AboutPage* aboutPage() const { return about_; }
@@ -62,9 +62,9 @@ private:
     FoundTextPage* foundText_;
     TooLargePage* tooLarge_;
     WriteTextPage* writeText_;
-    TitledPage* markWrite_;
+    MarkWritePage* markWrite_;
     WriteResultPage* writeResult_;
-    TitledPage* markResult_;
+    MarkResultPage* markResult_;
     SpectrumPage* spectrum_;
     FoundFilePage* foundFile_;
     AboutPage* about_;

@@ -399,6 +399,25 @@ QPixmap Picture(Skin skin, Look look, qreal dpr)
     });
 }
 
+QString SkinAction(Skin skin)
+{
+    switch (skin) {
+    case Skin::Minimize: return QStringLiteral("最小化");
+    case Skin::Close: return QStringLiteral("关闭");
+    case Skin::TopEncode: return QStringLiteral("编码");
+    case Skin::TopDecode: return QStringLiteral("解码");
+    case Skin::BigFile: return QStringLiteral("写入文件");
+    case Skin::BigText: return QStringLiteral("写入文本");
+    case Skin::BigMark: return QStringLiteral("写入水印");
+    case Skin::NavRight: return QStringLiteral("显示右边的按钮");
+    case Skin::NavLeft: return QStringLiteral("显示左边的按钮");
+    case Skin::DepthUp: return QStringLiteral("增大写入深度");
+    case Skin::DepthDown: return QStringLiteral("减小写入深度");
+    case Skin::Back: return QStringLiteral("返回");
+    }
+    return QString();
+}
+
 QPixmap TextButton(const QString& text, QSize size, Look look, qreal dpr, bool primary)
 {
     const QString name = QStringLiteral("text-%1-%2x%3-%4-").arg(text).arg(size.width()).arg(size.height()).arg(primary) +

@@ -52,6 +52,8 @@ enum class Skin {
 };
 
 QSize SkinSize(Skin skin);
+// What a button of this skin does, for screen readers ("写入文件", "返回", ...).
+QString SkinAction(Skin skin);
 QPixmap Picture(Skin skin, Look look, qreal dpr);
 
 // A rounded text button of any size (save, copy and the like); primary buttons are

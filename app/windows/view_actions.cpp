@@ -1,17 +1,71 @@
 #include "view_actions.h"
 
+#include "core/output.h"
+#include "core/paths.h"
+#include "workflows/views.h"
+
+#include <QFile>
+#include <QPixmap>
+
 namespace lumivex::windows {
 
 ViewActions::ViewActions(PageContext& context, QObject* parent) : QObject(parent), context_(context)
 {
     connect(context_.panel->foundTextPage(), &FoundTextPage::hiddenSpaceClicked, this, [this] { openSpectrumPage(false); });
     connect(context_.panel->foundFilePage(), &FoundFilePage::hiddenSpaceClicked, this, [this] { openSpectrumPage(false); });
+    SpectrumPage* page = context_.panel->spectrumPage();
+    connect(page, &SpectrumPage::viewChosen, this, &ViewActions::showView);
+    connect(page, &SpectrumPage::saveClicked, this, &ViewActions::saveShownView);
+    connect(page, &SpectrumPage::viewDoubleClicked, this, [this] {
+        if (!shownPath_.isEmpty() && context_.operations.openFile)
+            context_.operations.openFile(shownPath_);
+    });
 }
 
 void ViewActions::openSpectrumPage(bool withNote)
 {
-    context_.navigator->openPage(InnerPage::Spectrum, 2, 300, TopSelection::Decode);
-    context_.panel->spectrumPage()->setNoteVisible(withNote);
+    BusyFeedback::Scope busy(*context_.busy);
+    SpectrumPage* page = context_.panel->spectrumPage();
+    context_.navigator->openPage(InnerPage::Spectrum, 2, 300, TopSelection::Decode, [this, page, withNote] {
+        // A picture the engine cannot read leaves no views: the box stays empty.
+        context_.operations.makeViews(context_.model.currentPicture());
+        page->setNoteVisible(withNote);
+        showView(3);
+    });
+}
+
+void ViewActions::showView(int code)
+{
+    SpectrumPage* page = context_.panel->spectrumPage();
+    page->setChannelsOn(code == 2 || code == 3, code == 1 || code == 3, code == 0 || code == 3);
+    BusyFeedback::Scope busy(*context_.busy);
+    shownPath_ = ShowViewPath(code, context_.model.currentPicture());
+    shownBytes_.clear();
+    QFile file(shownPath_);
+    if (!shownPath_.isEmpty() && file.open(QIODevice::ReadOnly))
+        shownBytes_ = file.readAll();
+    QPixmap view;
+    view.loadFromData(shownBytes_);
+    page->showView(view);
+}
+
+void ViewActions::saveShownView()
+{
+    if (shownBytes_.isEmpty())
+        return;
+    SaveRequest request;
+    request.proposedPath = DirOf(context_.model.currentPicture());
+    request.defaultSuffix = QStringLiteral("png");
+    request.filter = QStringLiteral("PNG (*.png);;所有文件 (*)");
+    // A view hides nothing: any name will do.
+    if (!context_.operations.chooseSavePath)
+        return;
+    const QString chosen = context_.operations.chooseSavePath(context_.window, request);
+    if (chosen.isEmpty())
+        return;
+    // The view's bytes as loaded, whatever extension the user typed.
+    if (!WriteFileReplacing(chosen, shownBytes_).ok())
+        context_.fail(QStringLiteral("写出文件失败：") + chosen);
 }
 
 }  // namespace lumivex::windows

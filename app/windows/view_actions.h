@@ -1,8 +1,10 @@
 #pragma once
-// The spectrum view page's actions ("隐藏空间").
+// The spectrum view page's actions ("隐藏空间"): the four views of the current picture,
+// the buttons that pick one, saving the view shown, and opening it large.
 
 #include "page_context.h"
 
+#include <QByteArray>
 #include <QObject>
 
 namespace lumivex::windows {
@@ -12,12 +14,24 @@ class ViewActions : public QObject {
 public:
     explicit ViewActions(PageContext& context, QObject* parent = nullptr);
 
-    // Opens the spectrum view page for the current picture; withNote shows that the
+    // Opens the spectrum view page for the current picture: its views made anew, all
+    // three channel toggles on, the all-channel view shown; withNote shows that the
     // detection found nothing.
     void openSpectrumPage(bool withNote);
+    // Shows view code (0 blue, 1 green, 2 red, 3 all) with only its channels' toggles on;
+    // a missing view file makes the views of the current picture first.
+    void showView(int code);
+
+    // The view file shown last and its bytes as loaded.
+    const QString& shownPath() const { return shownPath_; }
+    const QByteArray& shownBytes() const { return shownBytes_; }
 
 private:
+    void saveShownView();
+
     PageContext& context_;
+    QString shownPath_;
+    QByteArray shownBytes_;
 };
 
 }  // namespace lumivex::windows

@@ -31,6 +31,7 @@ SkinButton::SkinButton(skins::Skin skin, QWidget* parent) : QAbstractButton(pare
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     resize(skins::SkinSize(skin));
+    setAccessibleName(skins::SkinAction(skin));
 }
 
 void SkinButton::setSelected(bool selected)
@@ -90,6 +91,41 @@ void TextButton::paintEvent(QPaintEvent*)
 }
 
 bool TextButton::event(QEvent* event)
+{
+    if (RepaintsOnHover(event))
+        update();
+    return QAbstractButton::event(event);
+}
+
+ChannelButton::ChannelButton(const QString& text, const QColor& colour, QSize size, QWidget* parent)
+    : QAbstractButton(parent), colour_(colour), size_(size)
+{
+    setText(text);
+    setCheckable(true);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    resize(size);
+}
+
+void ChannelButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool hover = underMouse() && isEnabled();
+    QColor fill = isChecked() ? colour_ : skins::palette::Panel();
+    if (hover)
+        fill = isChecked() ? colour_.darker(110) : QColor(244, 247, 250);
+    painter.setPen(QPen(isChecked() ? colour_.darker(115) : skins::palette::Line(), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(r, 7, 7);
+    painter.setFont(skins::UiFont(13, isChecked()));
+    painter.setPen(isChecked() ? QColor(Qt::white) : skins::palette::Muted());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+bool ChannelButton::event(QEvent* event)
 {
     if (RepaintsOnHover(event))
         update();

@@ -49,6 +49,23 @@ private:
     bool primary_;
 };
 
+// A checkable channel toggle ("红", "绿", "蓝"): filled with its channel's colour while
+// on, outlined while off.
+class ChannelButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    ChannelButton(const QString& text, const QColor& colour, QSize size, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return size_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* event) override;
+
+private:
+    QColor colour_;
+    QSize size_;
+};
+
 // A text link: accent colour, underlined under the mouse, hand cursor. clicked tells
 // which mouse button was released over it.
 class LinkLabel : public QLabel {

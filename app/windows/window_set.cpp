@@ -78,6 +78,10 @@ WindowSet::WindowSet(AppModel& model, Operations operations, Notifier& notifier,
     views_ = new ViewActions(*context_, this);
     intake_ = new IntakeActions(*context_, main_, load_, startControl_, files_, texts_, views_, this);
 
+    connect(texts_, &TextActions::written, files_, [this](const QString& output) {
+        files_->showWriteResult(output, ResultKind::Text);
+    });
+    connect(marks_, &MarkActions::loadRequested, intake_, &IntakeActions::loadPicture);
     connect(navigator_, &PanelNavigator::heightChanged, this, &WindowSet::layoutPanel);
     connect(navigator_, &PanelNavigator::wheelOverClosedAbout, startControl_, &StartWindowControl::reveal);
 

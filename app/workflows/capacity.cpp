@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "core/picture_info.h"
 #include "core/tr.h"
+#include "qrtext/text_write.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -14,14 +15,14 @@ qint64 FileCapacityFor(QSize size, int depth)
     depth = std::clamp(depth, 1, 8);
     const double w = std::max(0, size.width());
     const double h = std::max(0, size.height());
-    // Conversion to an integer truncates toward zero, also for the negative result of an
-    // empty picture.
-    return qint64(w * h * 3.0 * depth / 8.0 - 20.0);
+    // Conversion to an integer truncates toward zero. A picture too small for the package's
+    // overhead (or not a picture, 0 x 0) holds nothing: 0, never a negative size.
+    return std::max<qint64>(0, qint64(w * h * 3.0 * depth / 8.0 - 20.0));
 }
 
 int TextCapacityFor(QSize size)
 {
-    const int m = std::min(int(std::max(0, size.height()) * 0.65), int(std::max(0, size.width()) * 0.65));
+    const int m = TextSymbolLimitFor(size);
     struct Step {
         int above;
         int characters;

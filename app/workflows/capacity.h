@@ -12,10 +12,11 @@ namespace lumivex {
 
 // Largest file (content bytes plus name bytes) for a picture of this size written at
 // depth 1..8 (clamped): trunc(W * H * 3 * depth / 8 - 20). The 20 bytes cover the
-// package's 12 marker bytes and the automatic writer's depth-mark pixel. May be negative.
+// package's 12 marker bytes and the automatic writer's depth-mark pixel; 0 when that is
+// negative (a picture of a few pixels, or one that cannot be read).
 qint64 FileCapacityFor(QSize size, int depth);
 // Most characters of text (0..1000), stepped by the QR symbol sizes that fit
-// min(W, H) * 0.65.
+// TextSymbolLimitFor(size), the same limit the fit test uses.
 int TextCapacityFor(QSize size);
 // Largest width and height of a watermark picture, in pixels: trunc(min(W, H) * 0.7 / 2).
 int WatermarkSideLimitFor(QSize size);

@@ -38,9 +38,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, FileCapacityTable,
                                            FileCase{1920, 1080, 1, 777580, "759.36KB"},
                                            FileCase{1920, 1080, 2, 1555180, "1.48MB"},
                                            // Undecodable picture: nothing fits.
-                                           FileCase{0, 0, 1, -20, "-0.02KB"},
-                                           // 1 x 1 at depth 1: 3/8 - 20 truncates toward zero.
-                                           FileCase{1, 1, 1, -19, "-0.02KB"},
+                                           FileCase{0, 0, 1, 0, "0KB"},
+                                           // 1 x 1: 3/8 - 20 is below 0; no size is negative.
+                                           FileCase{1, 1, 1, 0, "0KB"},
                                            // Depths outside 1..8 are held in range.
                                            FileCase{100, 100, 0, 3730, "3.64KB"},
                                            FileCase{100, 100, 9, 29980, "29.28KB"}));
@@ -88,7 +88,7 @@ TEST(Capacity, FromThePictureFile)
     EXPECT_EQ(WatermarkSideLimit(png), 70);
     EXPECT_EQ(FileCapacity(jpg, 8), 29980);
     ASSERT_TRUE(WriteAll(dir.filePath("not.png"), "no picture here"));
-    EXPECT_EQ(FileCapacity(dir.filePath("not.png"), 1), -20);
+    EXPECT_EQ(FileCapacity(dir.filePath("not.png"), 1), 0);
     EXPECT_EQ(TextCapacity(dir.filePath("missing.png")), 0);
     EXPECT_EQ(WatermarkSideLimit(dir.filePath("missing.png")), 0);
 }

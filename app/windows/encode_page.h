@@ -1,0 +1,83 @@
+#pragma once
+// The encode page: the write-buttons strip with the capacity figures and the depth
+// arrows, and the summary line.
+
+#include "animation.h"
+#include "page_parts.h"
+#include "widgets.h"
+
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+namespace lumivex::windows {
+
+// The encode page: the write-buttons strip with the capacity figures, and the summary line.
+class EncodePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit EncodePage(QWidget* parent = nullptr);
+
+    void showCapacity(int depth, qint64 fileCapacity, int textCapacity, int markSide);
+    void showFileCapacity(int depth, qint64 fileCapacity);
+    void setSummary(const QString& text);
+    QString summary() const;
+
+    // Strip scroll: a click on the right (left) navigation button.
+    void scrollStripLeft();
+    void scrollStripRight();
+    int stripLeft() const;
+    bool stripMoving() const { return stripTimer_.isActive(); }
+    void setStripTickInterval(int ms) { stripTimer_.setInterval(ms); }
+
+    SkinButton* fileButton() const { return fileButton_; }
+    SkinButton* textButton() const { return textButton_; }
+    SkinButton* markButton() const { return markButton_; }
+    SkinButton* navRight() const { return navRight_; }
+    SkinButton* navLeft() const { return navLeft_; }
+    SkinButton* depthUpButton() const { return depthUp_; }
+    SkinButton* depthDownButton() const { return depthDown_; }
+    QLabel* depthLabel() const { return depthLabel_; }
+    QLabel* fileCapacityLabel() const { return fileCapacity_; }
+    QLabel* textCapacityLabel() const { return textCapacity_; }
+    QLabel* markSideLabel() const { return markSide_; }
+    QLineEdit* summaryBox() const { return summary_; }
+
+signals:
+    void writeFileClicked();
+    void writeTextClicked();
+    void writeMarkClicked();
+    void depthUpClicked();
+    void depthDownClicked();
+    // A space or Enter typed in the summary line: the engine's view of the hidden plane.
+    void planeViewRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void stripTick();
+
+    QWidget* strip_;
+    SkinButton* fileButton_;
+    SkinButton* textButton_;
+    SkinButton* markButton_;
+    SkinButton* navRight_;
+    SkinButton* navLeft_;
+    SkinButton* depthUp_;
+    SkinButton* depthDown_;
+    QLabel* depthLabel_;       // "写入最大 (深度:n)"
+    QLabel* fileCapacity_;     // FormatSize(file capacity)
+    QLabel* textCapacity_;     // "<n>字"
+    QLabel* markSide_;         // "v x v px"
+    QLabel* fileSuffix_;       // "的文件"
+    QLabel* textLead_;         // "写入最多"
+    QLabel* textSuffix_;       // "的文本"
+    QLabel* markLead_;         // "写入最大"
+    QLabel* markSuffix_;       // "的隐藏水印"
+    QLineEdit* summary_;
+    StripScroll scroll_;
+    QTimer stripTimer_;
+};
+
+}  // namespace lumivex::windows

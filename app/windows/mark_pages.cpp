@@ -1,0 +1,134 @@
+#include "mark_pages.h"
+
+namespace lumivex::windows {
+
+using skins::palette::Muted;
+
+void ShowFitted(PictureBox* box, const QPixmap& picture)
+{
+    if (picture.isNull()) {
+        box->clear();
+        return;
+    }
+    const qreal dpr = box->devicePixelRatioF();
+    const QSizeF own = picture.deviceIndependentSize();
+    if (own.width() <= box->width() && own.height() <= box->height()) {
+        box->setPicture(picture, false);
+        return;
+    }
+    QPixmap shown = picture.scaled(box->size() * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(dpr);
+    box->setPicture(shown, false);
+}
+
+MarkWritePage::MarkWritePage(QWidget* parent) : TitledPage(QStringLiteral("写入隐藏水印"), true, 18, parent)
+{
+    back_->setObjectName(QStringLiteral("图形按钮10"));
+    QWidget* frame = MakeFrame(this, QRect(kMargin, 46, 140, 140));
+    preview_ = new PictureBox(frame);
+    preview_->setObjectName(QStringLiteral("水印预览"));
+    preview_->setAccessibleName(QStringLiteral("水印预览，双击打开水印图片"));
+    preview_->setGeometry(10, 10, 120, 120);
+    resized_ = MakeLabel(QStringLiteral("图片已缩放为合适大小"), this, 12, false, QColor(176, 104, 24));
+    resized_->move(kMargin, 189);
+    resized_->hide();
+
+    const int column = kMargin + 140 + 20;
+    MakeLabel(QStringLiteral("打开一个最大 120x120 的图片做水印:"), this, 12, false, Muted())->move(column, 50);
+    choose_ = new TextButton(QStringLiteral("选择图片"), QSize(96, 28), false, this);
+    choose_->setAccessibleName(QStringLiteral("选择水印图片"));
+    choose_->move(column, 72);
+    MakeLabel(QStringLiteral("要打水印的色彩通道:"), this, 12, false, Muted())->move(column, 114);
+    red_ = new ChannelButton(QStringLiteral("红"), QColor(222, 82, 82), QSize(44, 28), this);
+    green_ = new ChannelButton(QStringLiteral("绿"), QColor(64, 168, 96), QSize(44, 28), this);
+    blue_ = new ChannelButton(QStringLiteral("蓝"), QColor(56, 120, 210), QSize(44, 28), this);
+    const QString names[] = {QStringLiteral("红色通道"), QStringLiteral("绿色通道"), QStringLiteral("蓝色通道")};
+    int x = column;
+    int i = 0;
+    for (ChannelButton* button : {red_, green_, blue_}) {
+        button->setChecked(true);
+        button->setAccessibleName(names[i++]);
+        button->move(x, 136);
+        x += 50;
+        connect(button, &QAbstractButton::clicked, this, [this, button] { keepOneOn(button); });
+    }
+    write_ = new TextButton(QStringLiteral("写入水印"), QSize(96, 30), true, this);
+    write_->setAccessibleName(QStringLiteral("写入水印"));
+    write_->move(kPanelWidth - kMargin - 96, 164);
+
+    connect(choose_, &QAbstractButton::clicked, this, &MarkWritePage::chooseClicked);
+    connect(write_, &QAbstractButton::clicked, this, &MarkWritePage::writeClicked);
+    connect(preview_, &PictureBox::doubleClicked, this, &MarkWritePage::previewDoubleClicked);
+}
+
+void MarkWritePage::keepOneOn(ChannelButton* clicked)
+{
+    if (!red_->isChecked() && !green_->isChecked() && !blue_->isChecked())
+        clicked->setChecked(true);
+}
+
+void MarkWritePage::showWatermark(const QPixmap& picture)
+{
+    ShowFitted(preview_, picture);
+}
+
+void MarkWritePage::setResizedNoteVisible(bool visible)
+{
+    resized_->setVisible(visible);
+}
+
+bool MarkWritePage::resizedNoteVisible() const
+{
+    return !resized_->isHidden();
+}
+
+Channels MarkWritePage::channels() const
+{
+    Channels channels;
+    channels.red = red_->isChecked();
+    channels.green = green_->isChecked();
+    channels.blue = blue_->isChecked();
+    return channels;
+}
+
+MarkResultPage::MarkResultPage(QWidget* parent) : TitledPage(QStringLiteral("成功把水印写入图片"), true, 18, parent)
+{
+    back_->setObjectName(QStringLiteral("图形按钮20"));
+    QWidget* frame = MakeFrame(this, QRect(kMargin, 46, 194, 194));
+    view_ = new PictureBox(frame);
+    view_->setAccessibleName(QStringLiteral("水印图片的隐藏空间，双击查看大图"));
+    view_->setGeometry(2, 2, 190, 190);
+
+    const int column = kMargin + 194 + 16;
+    const int width = kPanelWidth - kMargin - column;
+    MakeLabel(QStringLiteral("处理后的图片在原图所在目录下："), this, 12, false, Muted())->move(column, 52);
+    path_ = MakeLineBox(this, QRect(column, 76, width, 26));
+    path_->setAccessibleName(QStringLiteral("处理后的图片"));
+    openLink_ = new LinkLabel(QStringLiteral("打开"), this, 13);
+    openLink_->setObjectName(QStringLiteral("超级链接框3"));
+    openLink_->move(column + 2, 118);
+    loadLink_ = new LinkLabel(QStringLiteral("载入"), this, 13);
+    loadLink_->setObjectName(QStringLiteral("超级链接框10"));
+    loadLink_->move(column + 2 + openLink_->width() + 18, 118);
+    saveAs_ = new TextButton(QStringLiteral("另存为"), QSize(84, 28), true, this);
+    saveAs_->setObjectName(QStringLiteral("图形按钮17"));
+    saveAs_->setAccessibleName(QStringLiteral("把处理后的图片另存为"));
+    saveAs_->move(kPanelWidth - kMargin - 84, 114);
+    MakeLabel(QStringLiteral("双击查看大图"), this, 12, false, Muted())->move(column, 218);
+
+    OnLeftClick(openLink_, this, [this] { emit openClicked(); });
+    OnLeftClick(loadLink_, this, [this] { emit loadClicked(); });
+    connect(saveAs_, &QAbstractButton::clicked, this, &MarkResultPage::saveAsClicked);
+    connect(view_, &PictureBox::doubleClicked, this, &MarkResultPage::viewDoubleClicked);
+}
+
+void MarkResultPage::showResult(const QString& output, const QPixmap& view)
+{
+    output_ = output;
+    path_->setText(output);
+    path_->setCursorPosition(0);
+    path_->setToolTip(output);
+    ShowFitted(view_, view);
+}
+
+}  // namespace lumivex::windows

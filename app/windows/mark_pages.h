@@ -1,0 +1,79 @@
+#pragma once
+// The watermark pages: the write page (the chosen watermark's preview, the channel
+// toggles and the write button) and the result page (the written picture's all-channel
+// spectrum view, where the mark shows).
+
+#include "page_parts.h"
+
+#include "workflows/watermark.h"
+
+namespace lumivex::windows {
+
+// Shows a picture scaled down to fit a picture box (never enlarged), centred.
+void ShowFitted(PictureBox* box, const QPixmap& picture);
+
+class MarkWritePage : public TitledPage {
+    Q_OBJECT
+public:
+    explicit MarkWritePage(QWidget* parent = nullptr);
+
+    void showWatermark(const QPixmap& picture);
+    void setResizedNoteVisible(bool visible);
+    bool resizedNoteVisible() const;
+    // The toggles' states; at least one is always on.
+    Channels channels() const;
+
+    PictureBox* preview() const { return preview_; }
+    TextButton* chooseButton() const { return choose_; }
+    ChannelButton* redButton() const { return red_; }
+    ChannelButton* greenButton() const { return green_; }
+    ChannelButton* blueButton() const { return blue_; }
+    TextButton* writeButton() const { return write_; }
+
+signals:
+    void chooseClicked();
+    void writeClicked();
+    void previewDoubleClicked();
+
+private:
+    // Turning off the last toggle that is on leaves it on.
+    void keepOneOn(ChannelButton* clicked);
+
+    PictureBox* preview_;
+    QLabel* resized_;  // "图片已缩放为合适大小"
+    TextButton* choose_;
+    ChannelButton* red_;
+    ChannelButton* green_;
+    ChannelButton* blue_;
+    TextButton* write_;
+};
+
+class MarkResultPage : public TitledPage {
+    Q_OBJECT
+public:
+    explicit MarkResultPage(QWidget* parent = nullptr);
+
+    void showResult(const QString& output, const QPixmap& view);
+    QString output() const { return output_; }
+
+    PictureBox* viewBox() const { return view_; }
+    LinkLabel* openLink() const { return openLink_; }
+    LinkLabel* loadLink() const { return loadLink_; }
+    TextButton* saveAsButton() const { return saveAs_; }
+
+signals:
+    void openClicked();
+    void saveAsClicked();
+    void loadClicked();
+    void viewDoubleClicked();
+
+private:
+    PictureBox* view_;
+    QLineEdit* path_;
+    LinkLabel* openLink_;  // 超级链接框3
+    LinkLabel* loadLink_;  // 超级链接框10
+    TextButton* saveAs_;   // 图形按钮17
+    QString output_;
+};
+
+}  // namespace lumivex::windows

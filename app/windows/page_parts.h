@@ -1,0 +1,78 @@
+#pragma once
+// What the operation panel's pages share: which pages there are and how high each opens,
+// the frame of a titled page, and the small builders of their boxes, frames and rows.
+// Each page lays its controls out from its top edge; the panel shows as much of it as its
+// current height allows. Pages only show things and report the user's commands; the page
+// actions decide what the commands do.
+
+#include "skins.h"
+#include "widgets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace lumivex::windows {
+
+// The inner pages of the "操作" page, in their tab order, and the height each opens to.
+enum class InnerPage {
+    Encode,       // 235
+    FoundText,    // 260
+    TooLarge,     // 180
+    WriteText,    // 210
+    MarkWrite,    // 210
+    WriteResult,  // 205
+    MarkResult,   // 245
+    Spectrum,     // 250
+    FoundFile,    // 190
+};
+constexpr int kInnerPageCount = 9;
+int PageHeight(InnerPage page);
+constexpr int kAboutHeight = 500;
+// Outer pages of the panel.
+enum class OuterPage { Operations, About };
+// What the write result page reports as written.
+enum class ResultKind { File, Text };
+
+constexpr int kPanelWidth = 484;
+constexpr int kMargin = 24;
+
+// A flat one-line read-only box.
+QLineEdit* MakeLineBox(QWidget* parent, const QRect& geometry);
+// A multi-line text box with a slim rounded scroll bar inside its rounded frame. Ctrl+A
+// (Ctrl alone) selects the whole text and gives the box the focus.
+QPlainTextEdit* MakeTextBox(QWidget* parent, const QRect& geometry, bool readOnly);
+// Shows the text box's vertical scroll bar exactly when its text needs one
+// (TextNeedsScrollBar).
+void ApplyScrollBarRule(QPlainTextEdit* box);
+QLabel* MakeIcon(skins::Content kind, int side, QWidget* parent);
+// A light rounded frame for a picture box.
+QWidget* MakeFrame(QWidget* parent, const QRect& geometry);
+// Places widgets side by side, centred on centreX, with a small gap.
+void CentreRow(const QList<QWidget*>& widgets, int centreX, int y, int gap = 4);
+// Puts text into a one-line box, elided in the middle with "…" when it is wider than the
+// box; the whole text becomes the box's tooltip then.
+void SetElidedText(QLineEdit* box, const QString& text);
+// Makes a link label report left clicks only.
+void OnLeftClick(LinkLabel* link, QObject* receiver, const std::function<void()>& action);
+
+// Common frame of the other inner pages: a title and, where the page has one, a back
+// button (which returns to the encode page).
+class TitledPage : public QWidget {
+    Q_OBJECT
+public:
+    TitledPage(const QString& title, bool hasBack, int top, QWidget* parent = nullptr);
+    QLabel* title() const { return title_; }
+    SkinButton* backButton() const { return back_; }
+
+signals:
+    void backClicked();
+
+protected:
+    QLabel* title_;
+    SkinButton* back_ = nullptr;
+};
+
+}  // namespace lumivex::windows

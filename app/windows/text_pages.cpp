@@ -1,0 +1,101 @@
+#include "text_pages.h"
+
+namespace lumivex::windows {
+
+using skins::palette::Muted;
+
+WriteTextPage::WriteTextPage(QWidget* parent) : TitledPage(QStringLiteral("写入文本"), true, 18, parent)
+{
+    back_->setObjectName(QStringLiteral("图形按钮8"));
+    counter_ = MakeLabel(QString(), this, 12, false, Muted());
+    counter_->setObjectName(QStringLiteral("编辑框6"));
+    counter_->move(title_->x() + title_->width() + 14, 22);
+
+    const int boxLeft = (kPanelWidth - 416) / 2;
+    text_ = MakeTextBox(this, QRect(boxLeft, 50, 416, 88), false);
+    text_->setObjectName(QStringLiteral("编辑框5"));
+    text_->setAccessibleName(QStringLiteral("要写入的文本"));
+
+    status_ = MakeLabel(QString(), this, 13, true);
+    status_->setObjectName(QStringLiteral("编辑框12"));
+    status_->move(boxLeft + 2, 156);
+    setWritable(true);
+    check_ = new LinkLabel(QStringLiteral("准确确认"), this, 12);
+    check_->setObjectName(QStringLiteral("超级链接框2"));
+    check_->setToolTip(QStringLiteral("检查文本的二维码能否写入这张图片"));
+    check_->move(boxLeft + 2 + 80, 158);
+    write_ = new TextButton(QStringLiteral("写入"), QSize(96, 30), true, this);
+    write_->setObjectName(QStringLiteral("图形按钮7"));
+    write_->setAccessibleName(QStringLiteral("写入文本"));
+    write_->move(boxLeft + 416 - 96, 150);
+
+    connect(text_, &QPlainTextEdit::textChanged, this, &WriteTextPage::textChanged);
+    OnLeftClick(check_, this, [this] { emit checkClicked(); });
+    connect(write_, &QAbstractButton::clicked, this, &WriteTextPage::writeClicked);
+}
+
+QString WriteTextPage::text() const
+{
+    return text_->toPlainText();
+}
+
+void WriteTextPage::setText(const QString& text)
+{
+    text_->setPlainText(text);
+}
+
+void WriteTextPage::setCounter(const QString& counter)
+{
+    counter_->setText(counter);
+    counter_->adjustSize();
+}
+
+void WriteTextPage::setWritable(bool writable)
+{
+    writable_ = writable;
+    status_->setText(writable ? QStringLiteral("可以写入") : QStringLiteral("不可写入"));
+    QPalette pal = status_->palette();
+    pal.setColor(QPalette::WindowText, writable ? WritableColour() : NotWritableColour());
+    status_->setPalette(pal);
+    status_->adjustSize();
+}
+
+FoundTextPage::FoundTextPage(QWidget* parent) : TitledPage(QStringLiteral("找到隐藏的文本"), false, 38, parent)
+{
+    text_ = MakeTextBox(this, QRect(kMargin, 68, kPanelWidth - 2 * kMargin, 130), true);
+    text_->setObjectName(QStringLiteral("编辑框16"));
+    text_->setAccessibleName(QStringLiteral("找到的文本"));
+    copy_ = new TextButton(QStringLiteral("复制"), QSize(72, 28), true, this);
+    copy_->setObjectName(QStringLiteral("图形按钮22"));
+    copy_->setAccessibleName(QStringLiteral("复制文本到剪贴板"));
+    copy_->move(kMargin, 210);
+    rewrite_ = new TextButton(QStringLiteral("修改后写入"), QSize(96, 28), false, this);
+    rewrite_->setObjectName(QStringLiteral("图形按钮23"));
+    rewrite_->setAccessibleName(QStringLiteral("修改文本后重新写入"));
+    rewrite_->move(kMargin + 80, 210);
+    copied_ = MakeLabel(QStringLiteral("已经复制到剪贴板"), this, 12, false, QColor(60, 160, 110));
+    copied_->setObjectName(QStringLiteral("编辑框17"));
+    copied_->move(kMargin + 186, 215);
+    copied_->hide();
+    auto* check = MakeLabel(QStringLiteral("你还可以检查:"), this, 12, false, Muted());
+    hiddenSpace_ = new LinkLabel(QStringLiteral("隐藏空间"), this);
+    hiddenSpace_->setObjectName(QStringLiteral("超级链接框4"));
+    check->move(kPanelWidth - kMargin - check->width() - hiddenSpace_->width() - 4, 215);
+    hiddenSpace_->move(kPanelWidth - kMargin - hiddenSpace_->width(), 215);
+    connect(copy_, &QAbstractButton::clicked, this, &FoundTextPage::copyClicked);
+    connect(rewrite_, &QAbstractButton::clicked, this, &FoundTextPage::rewriteClicked);
+    OnLeftClick(hiddenSpace_, this, [this] { emit hiddenSpaceClicked(); });
+    connect(text_, &QPlainTextEdit::textChanged, this, [this] { ApplyScrollBarRule(text_); });
+}
+
+void FoundTextPage::setText(const QString& text)
+{
+    text_->setPlainText(text);
+}
+
+QString FoundTextPage::text() const
+{
+    return text_->toPlainText();
+}
+
+}  // namespace lumivex::windows
