@@ -36,6 +36,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -43,6 +45,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 
 using namespace lumivex;
@@ -288,6 +291,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Lumivex 岚纹"));
     QApplication::setWindowIcon(skins::AppIcon());
     QApplication::setFont(skins::UiFont(12));
+
+    // The application speaks Chinese, so Qt's own dialogs and buttons (file dialogs, message
+    // box buttons) do too, whatever the system locale; without the catalogue they stay English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
 
     // The data folder lives until the windows are gone; its end removes the temp folder.
     std::unique_ptr<DataFolder> data = DataFolder::Prepare(QCoreApplication::applicationDirPath());
