@@ -70,6 +70,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>not a folder: </translation>
     </message>
     <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
         <source>两次输入的密码不一致</source>
         <translation>the two passwords differ</translation>
     </message>
@@ -88,6 +92,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>再次输入密码：</source>
         <translation>Password again: </translation>
+    </message>
+    <message>
+        <source>写入文本失败：</source>
+        <translation>could not write the text: </translation>
     </message>
     <message>
         <source>写入水印失败：</source>
@@ -230,6 +238,14 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>the engine wrote no result</translation>
     </message>
     <message>
+        <source>引擎没有写出结果：</source>
+        <translation>the engine wrote no result: </translation>
+    </message>
+    <message>
+        <source>引擎没有显示图片</source>
+        <translation>the engine did not show the picture</translation>
+    </message>
+    <message>
         <source>引擎运行超过 %1 秒，已被结束</source>
         <translation>the engine ran longer than %1 seconds and was ended</translation>
     </message>
@@ -260,6 +276,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>数据文件夹不可用</source>
         <translation>the data folder is not available</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
     </message>
     <message>
         <source>文件内容含有文件包的结束标记，写入后无法再找到：</source>
@@ -310,8 +330,8 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>invalid channel code: </translation>
     </message>
     <message>
-        <source>无法创建文件夹：</source>
-        <translation>cannot create the folder: </translation>
+        <source>无法查看隐藏的图片：</source>
+        <translation>cannot show the hidden picture: </translation>
     </message>
     <message>
         <source>无法生成隐藏空间视图：</source>
@@ -390,6 +410,14 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>no terminal to type a password on: name a password file with --password-file</translation>
     </message>
     <message>
+        <source>注意：写出的图片与原图有明显差别（PSNR %1 dB），因为每个写入的通道都被拉伸到 0..255：</source>
+        <translation>note: the written picture differs visibly from the source (PSNR %1 dB), since every written channel is stretched to 0..255: </translation>
+    </message>
+    <message>
+        <source>注意：图片有透明部分，写出的图片不再透明：</source>
+        <translation>note: the picture has transparent parts; the written picture is no longer transparent: </translation>
+    </message>
+    <message>
         <source>用文件、序号（默认 1）和当前时间展开文本模板</source>
         <translation>expands a text template for FILE with counter N (default 1) and the current time</translation>
     </message>
@@ -410,16 +438,16 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>the view code is 0, 1, 2 or 3</translation>
     </message>
     <message>
-        <source>读取图片失败：</source>
-        <translation>cannot read the picture: </translation>
-    </message>
-    <message>
         <source>输出图片中隐藏的文本；没有文本时不输出，并在标准错误上说明</source>
         <translation>prints the text hidden in PICTURE; when there is none, prints nothing and says so on stderr</translation>
     </message>
     <message>
         <source>输出文件名已用尽：</source>
         <translation>output names used up: </translation>
+    </message>
+    <message>
+        <source>这张图片无法承载此水印（写入后在频谱中看不出水印）：</source>
+        <translation>this picture cannot carry this watermark (the mark does not show in the spectrum after writing): </translation>
     </message>
     <message>
         <source>退出状态：0 成功；2 用户可以处理的拒绝（太大、不可写入、文件已存在未替换、输出文件名已用尽）；1 其他失败</source>

@@ -39,6 +39,7 @@ public:
         WriteAll(In("out/small.txt"), "mine");
         QDir().mkpath(In("views"));
         WriteAll(In("views/dtf1.png"), "mine");
+        QDir().mkpath(In("views-new"));
         WriteAll(In("password.txt"), "right horse\n");
         WriteAll(In("wrong.txt"), "wrong horse\n");
         hidden = cli->run({"write-file", In("pic.png"), In("small.txt")}).out.trimmed();
@@ -130,6 +131,7 @@ const Case kCases[] = {
     {"watermark", {"watermark", "@pic.png", "@mark.png"}, 0},
     {"watermark_missing_mark", {"watermark", "@pic.png", "@missing.png"}, 1},
     {"views", {"views", "@pic.png", "@views-new"}, 0},
+    {"views_missing_folder", {"views", "@pic.png", "@views-missing"}, 1},
     {"views_exist", {"views", "@pic.png", "@views"}, 2},
     {"export_view", {"export-view", "@pic.png", "3"}, 0},
     {"export_view_bad_code", {"export-view", "@pic.png", "4"}, 1},

@@ -81,7 +81,7 @@ TEST(Capacity, FromThePictureFile)
     const QString jpg = SavePicture(PhotoLike(100, 100), dir.filePath("p.jpg"));
     const QByteArray whole = ReadAll(png);
     ASSERT_TRUE(WriteAll(dir.filePath("cut.png"), whole.left(whole.size() / 2)));
-    EXPECT_EQ(FileCapacity(dir.filePath("cut.png"), 1), -20);
+    EXPECT_EQ(FileCapacity(dir.filePath("cut.png"), 1), 0);
     EXPECT_EQ(WatermarkSideLimit(dir.filePath("cut.png")), 0);
     EXPECT_EQ(FileCapacity(png, 1), 22480);
     EXPECT_EQ(TextCapacity(png), 536);
