@@ -119,18 +119,7 @@ void FileActions::showWriteResult(const QString& output, ResultKind kind)
 
 void FileActions::saveWriteResultAs()
 {
-    const QString output = context_.panel->writeResultPage()->output();
-    if (output.isEmpty())
-        return;
-    SaveRequest request;
-    request.proposedPath = DirOf(context_.model.currentPicture());
-    request.defaultSuffix = QStringLiteral("png");
-    request.filter = QStringLiteral("PNG (*.png);;所有文件 (*)");
-    const QString chosen = context_.choosePictureSavePath(request);
-    if (chosen.isEmpty())
-        return;
-    if (!CopyFileReplacing(output, chosen).ok())
-        context_.fail(QStringLiteral("写出文件失败：") + chosen);
+    context_.saveWrittenPictureAs(context_.panel->writeResultPage()->output());
 }
 
 void FileActions::showFoundFile(const FilePackage& package)

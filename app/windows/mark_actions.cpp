@@ -91,17 +91,7 @@ void MarkActions::showResult(const QString& output)
 
 void MarkActions::saveResultAs()
 {
-    if (lastResult_.isEmpty())
-        return;
-    SaveRequest request;
-    request.proposedPath = DirOf(context_.model.currentPicture());
-    request.defaultSuffix = QStringLiteral("png");
-    request.filter = QStringLiteral("PNG (*.png);;所有文件 (*)");
-    const QString chosen = context_.choosePictureSavePath(request);
-    if (chosen.isEmpty())
-        return;
-    if (!CopyFileReplacing(lastResult_, chosen).ok())
-        context_.fail(QStringLiteral("写出文件失败：") + chosen);
+    context_.saveWrittenPictureAs(lastResult_);
 }
 
 void MarkActions::open(const QString& path)

@@ -1,5 +1,6 @@
 #include "page_context.h"
 
+#include "core/output.h"
 #include "core/paths.h"
 
 namespace lumivex::windows {
@@ -22,6 +23,21 @@ QString PageContext::choosePictureSavePath(const SaveRequest& request) const
         !(operations.confirm && operations.confirm(window, QStringLiteral("有损格式"), LossySaveWarning(chosen))))
         return QString();
     return chosen;
+}
+
+void PageContext::saveWrittenPictureAs(const QString& output) const
+{
+    if (output.isEmpty())
+        return;
+    SaveRequest request;
+    request.proposedPath = DirOf(model.currentPicture());
+    request.defaultSuffix = QStringLiteral("png");
+    request.filter = QStringLiteral("PNG (*.png);;所有文件 (*)");
+    const QString chosen = choosePictureSavePath(request);
+    if (chosen.isEmpty())
+        return;
+    if (!CopyFileReplacing(output, chosen).ok())
+        fail(QStringLiteral("写出文件失败：") + chosen);
 }
 
 }  // namespace lumivex::windows

@@ -11,7 +11,6 @@
 
 #include "core/notifier.h"
 #include "core/tr.h"
-#include "core/tr.h"
 
 #include <QString>
 
@@ -34,6 +33,9 @@ struct PageContext {
     // the user confirmed the warning that such a copy loses what it hides. "" when the
     // user cancelled or declined.
     QString choosePictureSavePath(const SaveRequest& request) const;
+    // "另存为" for a picture the application wrote (output): the save dialog starts in the
+    // current picture's folder, and the copy replaces only the file the user chose there.
+    void saveWrittenPictureAs(const QString& output) const;
 };
 
 // The warning for a picture saved under a lossy name.
