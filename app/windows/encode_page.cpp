@@ -163,8 +163,10 @@ void EncodePage::stripTick()
 {
     const int left = StripScrollTick(scroll_, strip_->x());
     strip_->move(left, strip_->y());
-    if (!scroll_.running)
+    if (!scroll_.running) {
         stripTimer_.stop();
+        emit stripStopped();
+    }
 }
 
 bool EncodePage::eventFilter(QObject* watched, QEvent* event)

@@ -51,6 +51,8 @@ signals:
     void depthDownClicked();
     // A space or Enter typed in the summary line: the engine's view of the hidden plane.
     void planeViewRequested();
+    // The strip's scroll has come to rest.
+    void stripStopped();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "busy.h"
 
+#include <QEventLoop>
+
 namespace lumivex::windows {
 
 PanelNavigator::PanelNavigator(AppModel& model, OperationPanel* panel, QObject* parent)
@@ -32,8 +34,12 @@ void PanelNavigator::pause(int waitMs)
         BusyFeedback::Pause(waitMs);
         return;
     }
-    while (timer_.isActive())
-        BusyFeedback::Pause(1);
+    if (!timer_.isActive())
+        return;
+    // The slide's own end, not a clock, ends the wait.
+    QEventLoop loop;
+    connect(this, &PanelNavigator::panelSettled, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PanelNavigator::openPage(InnerPage page, int speed, int waitMs, TopSelection selection,

@@ -73,6 +73,7 @@ void PictureLoad::startDecode(const QString& path, const PictureHeader& header, 
     box_->clear();
     if (!header.size.isValid() || header.size.isEmpty()) {
         watchedGeneration_ = -1;
+        pending_ = false;
         return;
     }
     stretched_ = fit.stretched;
@@ -86,6 +87,7 @@ void PictureLoad::startDecode(const QString& path, const PictureHeader& header, 
             scaledTo = QSize();
     }
     watchedGeneration_ = generation_;
+    pending_ = true;
     watcher_.setFuture(QtConcurrent::run(DecodeForBox, path, scaledTo));
 }
 
@@ -98,22 +100,23 @@ void PictureLoad::decoded()
         timing_.decodeDone = elapsed();
     if (image.isNull()) {
         box_->clear();
-        return;
+    } else {
+        QPixmap pixmap = QPixmap::fromImage(image);
+        if (stretched_)
+            pixmap.setDevicePixelRatio(dpr_);
+        box_->setPicture(pixmap, stretched_);
     }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    if (stretched_)
-        pixmap.setDevicePixelRatio(dpr_);
-    box_->setPicture(pixmap, stretched_);
+    pending_ = false;
+    emit decodeEnded();
 }
 
 void PictureLoad::waitForDecode()
 {
-    if (!watcher_.isRunning())
+    if (!pending_)
         return;
     QEventLoop loop;
-    connect(&watcher_, &QFutureWatcher<QImage>::finished, &loop, &QEventLoop::quit);
-    if (watcher_.isRunning())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    connect(this, &PictureLoad::decodeEnded, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace lumivex::windows

@@ -51,11 +51,16 @@ public:
     void startDecode(const QString& path, const PictureHeader& header, const PictureFit& fit, qreal dpr);
     // Waits (painting, user input held) until the decode has ended.
     void waitForDecode();
-    bool decoding() const { return watcher_.isRunning(); }
+    // A decode has started whose picture has not reached the box yet.
+    bool decoding() const { return pending_; }
 
     qint64 elapsed() const { return clock_.isValid() ? clock_.elapsed() : -1; }
     LoadTiming& timing() { return timing_; }
     const LoadTiming& timing() const { return timing_; }
+
+signals:
+    // The decode of the latest load has ended and the box shows its outcome.
+    void decodeEnded();
 
 private:
     void decoded();
@@ -64,6 +69,7 @@ private:
     QFutureWatcher<QImage> watcher_;
     int generation_ = 0;
     int watchedGeneration_ = -1;
+    bool pending_ = false;
     bool stretched_ = false;
     qreal dpr_ = 1;
     QElapsedTimer clock_;

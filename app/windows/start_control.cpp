@@ -51,8 +51,10 @@ void StartWindowControl::tick()
 {
     state_ = StartSlideTick(slide_, state_);
     layout();
-    if (!slide_.running)
+    if (!slide_.running) {
         timer_.stop();
+        emit settled();
+    }
 }
 
 void StartWindowControl::layout()

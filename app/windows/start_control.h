@@ -40,6 +40,10 @@ public:
     bool sliding() const { return timer_.isActive(); }
     QRect mainRectOnScreen() const;
 
+signals:
+    // A slide in or out has come to rest.
+    void settled();
+
 private:
     void tick();
     void hoverTick();

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
@@ -157,15 +157,29 @@ void WindowSet::updateMask()
 
 bool WindowSet::settle(int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (navigator_->sliding() || startControl_->sliding() || load_->decoding() ||
-           panel_->encodePage()->stripMoving()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        BusyFeedback::Pause(1);
-    }
-    return true;
+    const auto still = [this] {
+        return !navigator_->sliding() && !startControl_->sliding() && !load_->decoding() &&
+               !panel_->encodePage()->stripMoving();
+    };
+    if (still())
+        return true;
+    // Each motion says when it has come to rest; the limit only ends a wait that would
+    // never end.
+    QEventLoop loop;
+    const auto check = [&] {
+        if (still())
+            loop.quit();
+    };
+    connect(navigator_, &PanelNavigator::panelSettled, &loop, check);
+    connect(startControl_, &StartWindowControl::settled, &loop, check);
+    connect(load_, &PictureLoad::decodeEnded, &loop, check);
+    connect(panel_->encodePage(), &EncodePage::stripStopped, &loop, check);
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return still();
 }
 
 // --- window events ------------------------------------------------------------------------------

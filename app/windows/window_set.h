@@ -73,8 +73,10 @@ public:
     int panelHeight() const { return navigator_->height(); }
     QRect mainRectOnScreen() const { return startControl_->mainRectOnScreen(); }
     // Waits (painting, user input held) until the panel, start window and strip
-    // animations have stopped and the picture decode has finished, at most timeoutMs.
-    bool settle(int timeoutMs = 5000);
+    // animations have come to rest and the picture decode has reached the box, each told
+    // by its own signal; timeoutMs only guards against a wait that would never end.
+    // Returns whether everything is at rest.
+    bool settle(int timeoutMs = 60000);
 
 signals:
     // "批量" on the start window: the application opens its batch window.
