@@ -3,7 +3,6 @@
 #include "cli.h"
 
 #include "qrtext/text_read.h"
-#include "qrtext/text_symbol.h"
 #include "qrtext/text_write.h"
 
 #include "core/picture_info.h"
@@ -39,19 +38,6 @@ bool ReadTextFile(const QString& path, QString* text)
     return true;
 }
 
-// Why a text does not fit, in the user's terms.
-QString NotWritableReason(const QString& text, QSize picture)
-{
-    const Expected<TextSymbol> symbol = TextSymbol::Build(text);
-    if (!symbol)
-        return symbol.message();
-    return Tr("二维码边长 %1 px，超过本张图片 (%2 x %3) 可容纳的 %4 px")
-        .arg(symbol->side())
-        .arg(picture.width())
-        .arg(picture.height())
-        .arg(TextSymbolLimitFor(picture));
-}
-
 int WriteTextCommand(const QStringList& words)
 {
     QStringList args = words;
@@ -71,8 +57,8 @@ int WriteTextCommand(const QStringList& words)
     } else {
         text = args.at(1);
     }
-    if (!TextFitsSize(size, text))
-        return Fail({FailKind::NotWritable, Tr("不可写入：") + NotWritableReason(text, size)});
+    if (const Status fits = CheckTextFits(size, text); !fits)
+        return Fail(fits.failure());
     NoteTransparency(picture);
     const Expected<QString> written = WriteText(picture, text);
     if (!written)
