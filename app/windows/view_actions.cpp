@@ -26,12 +26,20 @@ void ViewActions::openSpectrumPage(bool withNote)
 {
     BusyFeedback::Scope busy(*context_.busy);
     SpectrumPage* page = context_.panel->spectrumPage();
-    context_.navigator->openPage(InnerPage::Spectrum, 2, 300, TopSelection::Decode, [this, page, withNote] {
-        // A picture the engine cannot read leaves no views: the box stays empty.
-        context_.operations.makeViews(context_.model.currentPicture());
+    Status made = Success();
+    context_.navigator->openPage(InnerPage::Spectrum, 2, 300, TopSelection::Decode, [&] {
+        made = context_.operations.makeViews(context_.model.currentPicture());
         page->setNoteVisible(withNote);
-        showView(3);
+        if (made) {
+            showView(3);
+        } else {
+            // A picture the engine cannot read leaves no views: the box stays empty.
+            page->setChannelsOn(true, true, true);
+            present(QString());
+        }
     });
+    if (!made)
+        context_.fail(made.message());
 }
 
 void ViewActions::showView(int code)
@@ -39,14 +47,22 @@ void ViewActions::showView(int code)
     SpectrumPage* page = context_.panel->spectrumPage();
     page->setChannelsOn(code == 2 || code == 3, code == 1 || code == 3, code == 0 || code == 3);
     BusyFeedback::Scope busy(*context_.busy);
-    shownPath_ = ShowViewPath(code, context_.model.currentPicture());
+    const Expected<QString> path = ShowViewPath(code, context_.model.currentPicture());
+    present(path.ok() ? path.value() : QString());
+    if (!path)
+        context_.fail(path.message());
+}
+
+void ViewActions::present(const QString& path)
+{
+    shownPath_ = path;
     shownBytes_.clear();
     QFile file(shownPath_);
     if (!shownPath_.isEmpty() && file.open(QIODevice::ReadOnly))
         shownBytes_ = file.readAll();
     QPixmap view;
     view.loadFromData(shownBytes_);
-    page->showView(view);
+    context_.panel->spectrumPage()->showView(view);
 }
 
 void ViewActions::saveShownView()

@@ -16,10 +16,12 @@ public:
 
     // Opens the spectrum view page for the current picture: its views made anew, all
     // three channel toggles on, the all-channel view shown; withNote shows that the
-    // detection found nothing.
+    // detection found nothing. When the views cannot be made the page shows an empty box
+    // and the failure says why.
     void openSpectrumPage(bool withNote);
     // Shows view code (0 blue, 1 green, 2 red, 3 all) with only its channels' toggles on;
-    // a missing view file makes the views of the current picture first.
+    // a missing view file makes the views of the current picture first (a failure is
+    // shown with its reason and leaves the box empty).
     void showView(int code);
 
     // The view file shown last and its bytes as loaded.
@@ -27,6 +29,8 @@ public:
     const QByteArray& shownBytes() const { return shownBytes_; }
 
 private:
+    // Puts the view file at path ("" for none) into the page's box, as its bytes were read.
+    void present(const QString& path);
     void saveShownView();
 
     PageContext& context_;

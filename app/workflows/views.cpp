@@ -61,14 +61,18 @@ Status MakeViews(const QString& picture)
     return Success();
 }
 
-QString ShowViewPath(int n, const QString& currentPicture)
+Expected<QString> ShowViewPath(int n, const QString& currentPicture)
 {
+    if (n < 0 || n > 3)
+        return Failure{FailKind::Refused, Tr("无效的通道代码：") + QString::number(n)};
     const QString path = ViewPath(n);
     if (path.isEmpty())
-        return QString();
-    if (!QFileInfo::exists(path))
-        MakeViews(currentPicture);
-    return QFileInfo::exists(path) ? path : QString();
+        return Failure{FailKind::WriteFailed, Tr("临时文件创建失败：") + QStringLiteral("Lumivex_Data")};
+    if (!QFileInfo::exists(path)) {
+        if (const Status made = MakeViews(currentPicture); !made)
+            return made.failure();
+    }
+    return path;
 }
 
 QString ExportTag(int code)

@@ -21,9 +21,9 @@ QString ViewPath(int n);
 Status MakeViews(const QString& picture);
 
 // The view file n to show. An existing file is used as it is, whichever picture it was
-// made from; a missing one makes the views of currentPicture first. "" when the file is
-// still missing afterwards or n is not 0 to 3.
-QString ShowViewPath(int n, const QString& currentPicture);
+// made from; a missing one makes the views of currentPicture first, and their failure
+// (with the engine's reason) is returned when that fails. Refused when n is not 0 to 3.
+Expected<QString> ShowViewPath(int n, const QString& currentPicture);
 
 // "[B]", "[G]", "[R]", "[RGB]" for the codes 0 to 3; "" for any other code.
 QString ExportTag(int code);

@@ -57,24 +57,30 @@ TEST_F(Views, ShowViewRemakesOnlyMissingFiles)
     ASSERT_TRUE(MakeViews(first).ok());
     const QByteArray firstGreen = ReadAll(ViewPath(1));
     const QByteArray firstRed = ReadAll(ViewPath(2));
+    const auto shown = [](int n, const QString& current) {
+        const Expected<QString> path = ShowViewPath(n, current);
+        return path.ok() ? path.value() : QStringLiteral("(failed: %1)").arg(path.message());
+    };
 
     // An existing view is shown as it is, whichever picture it was made from.
-    EXPECT_EQ(ShowViewPath(1, second), ViewPath(1));
+    EXPECT_EQ(shown(1, second), ViewPath(1));
     EXPECT_EQ(ReadAll(ViewPath(1)), firstGreen);
 
     // A missing one makes all four again, for the picture now current.
     ASSERT_TRUE(QFile::remove(ViewPath(2)));
-    EXPECT_EQ(ShowViewPath(2, second), ViewPath(2));
+    EXPECT_EQ(shown(2, second), ViewPath(2));
     EXPECT_NE(ReadAll(ViewPath(2)), firstRed);
     EXPECT_NE(ReadAll(ViewPath(1)), firstGreen);
     const QByteArray remadeRed = ReadAll(ViewPath(2));
     ASSERT_TRUE(MakeViews(second).ok());
     EXPECT_EQ(ReadAll(ViewPath(2)), remadeRed);
 
-    // Nothing to show when even making the views fails.
+    // Nothing to show when even making the views fails: the failure says why.
     ASSERT_TRUE(QFile::remove(ViewPath(0)));
-    EXPECT_EQ(ShowViewPath(0, box.path("missing.png")), QString());
-    EXPECT_EQ(ShowViewPath(7, second), QString());
+    const Expected<QString> unmade = ShowViewPath(0, box.path("missing.png"));
+    ASSERT_FALSE(unmade.ok());
+    EXPECT_TRUE(unmade.message().contains(QStringLiteral("missing.png"))) << unmade.message().toStdString();
+    EXPECT_EQ(ShowViewPath(7, second).kind(), FailKind::Refused);
 }
 
 TEST_F(Views, FailedRunLeavesNoStaleViews)
