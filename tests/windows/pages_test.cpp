@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QTest>
 #include <vector>
@@ -199,6 +201,12 @@ TEST_F(Pages, FileButtonWritesWhatFitsAndRefusesOneByteMore)
         ASSERT_EQ(panel()->innerPage(), InnerPage::FoundFile) << messages();
         EXPECT_EQ(panel()->foundFilePage()->name(), QStringLiteral("f.bin"));
         EXPECT_EQ(ReadAll(model.foundFilePath()), content);
+        if (c.depth == 1) {  // "隐藏空间" shows the views without the note
+            click(panel()->foundFilePage()->hiddenSpaceLink());
+            EXPECT_EQ(panel()->innerPage(), InnerPage::Spectrum);
+            EXPECT_FALSE(panel()->spectrumPage()->noteVisible());
+            EXPECT_EQ(set->viewActions()->shownPath(), ViewPath(3));
+        }
     }
     EXPECT_TRUE(notifier.messages.empty()) << messages();
 }
@@ -227,6 +235,15 @@ TEST_F(Pages, WrittenTextIsFoundOnLoadAndCanBeWrittenAgain)
     ASSERT_EQ(panel()->innerPage(), InnerPage::FoundText) << messages();
     EXPECT_EQ(set->panelHeight(), 260);
     EXPECT_EQ(panel()->foundTextPage()->text(), text);
+
+    // Copy puts the text on the clipboard; "隐藏空间" shows the views without the note.
+    click(panel()->foundTextPage()->copyButton());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+    click(panel()->foundTextPage()->hiddenSpaceLink());
+    ASSERT_EQ(panel()->innerPage(), InnerPage::Spectrum);
+    EXPECT_FALSE(panel()->spectrumPage()->noteVisible());
+    EXPECT_EQ(set->viewActions()->shownPath(), ViewPath(3));
+    EXPECT_TRUE(panel()->spectrumPage()->greenButton()->isChecked());
 
     // Edit and write again: the found text comes back into the write-text page.
     page->setText(QString());
@@ -276,6 +293,50 @@ TEST_F(Pages, CounterCountsGbkBytesAndStatusShowsTheFit)
         }
     }
     EXPECT_TRUE(notifier.messages.empty()) << messages();
+}
+
+// Keys: a space or Enter in the summary line shows the engine's view of the hidden plane,
+// other letters do not; Ctrl+A (Ctrl alone) selects a text box's whole text.
+TEST_F(Pages, SummaryLineAndTextBoxKeys)
+{
+    Operations operations = Operations::Real();
+    std::vector<QString> planes;
+    operations.showHiddenPlane = [&planes](const QString& picture) {
+        planes.push_back(picture);
+        return Success();
+    };
+    build(operations);
+    const QString path = picture(QStringLiteral("k.png"), 80, 60);
+    load(path);
+
+    struct Key {
+        Qt::Key key;
+        int views;
+    };
+    const Key keys[] = {{Qt::Key_A, 0}, {Qt::Key_Space, 1}, {Qt::Key_Return, 2}, {Qt::Key_Enter, 3}, {Qt::Key_0, 3}};
+    for (const Key& k : keys) {
+        QTest::keyClick(panel()->encodePage()->summaryBox(), k.key);
+        EXPECT_EQ(planes.size(), size_t(k.views)) << k.key;
+    }
+    EXPECT_EQ(planes.back(), path);
+
+    panel()->foundTextPage()->setText(QStringLiteral("第一行\n第二行"));
+    panel()->writeTextPage()->setText(QStringLiteral("写入的字"));
+    struct Select {
+        Qt::KeyboardModifiers modifiers;
+        bool all;
+    };
+    const Select selects[] = {{Qt::ControlModifier, true}, {Qt::ControlModifier | Qt::ShiftModifier, false}};
+    for (QPlainTextEdit* box : {panel()->foundTextPage()->textBox(), panel()->writeTextPage()->textBox()}) {
+        for (const Select& s : selects) {
+            QTextCursor none = box->textCursor();
+            none.clearSelection();
+            box->setTextCursor(none);
+            QTest::keyClick(box, Qt::Key_A, s.modifiers);
+            EXPECT_EQ(box->textCursor().selectedText().size() == box->toPlainText().size(), s.all)
+                << box->toPlainText().toStdString() << " " << int(s.modifiers);
+        }
+    }
 }
 
 // Clicks on the write page's toggles (r, g, b) and the channels left on: the last one on
