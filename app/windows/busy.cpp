@@ -2,7 +2,6 @@
 
 #include "core/engine.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
@@ -54,8 +53,7 @@ void BusyFeedback::end()
 void BusyFeedback::waitForEngine(QProcess& process, const std::function<bool()>& doneIf, int timeoutMs)
 {
     const auto done = [&] { return doneIf ? doneIf() : process.state() == QProcess::NotRunning; };
-    QElapsedTimer run;
-    run.start();
+    const qint64 start = clock_->nowMs();
     const bool ownCursor = depth_ == 0;
     if (ownCursor)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -71,25 +69,36 @@ void BusyFeedback::waitForEngine(QProcess& process, const std::function<bool()>&
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(timeoutMs);
     // The indicator shows once the operation's engine runs (or this run alone) have
-    // taken half a second.
+    // taken half a second. The timer wakes when that time is due on the wall clock and
+    // looks again (a timer may wake a little early); a clock moved by hand says so itself.
     const qint64 before = ownCursor ? 0 : operationEngineMs_;
     QTimer show;
     show.setSingleShot(true);
-    connect(&show, &QTimer::timeout, this, [this] {
-        if (indicator_)
+    const auto showWhenDue = [&] {
+        const qint64 due = kIndicatorDelayMs - before - (clock_->nowMs() - start);
+        if (due > 0) {
+            show.start(int(due));
+            return;
+        }
+        show.stop();
+        if (indicator_ && indicator_->isHidden())
             indicator_->start();
-    });
-    show.start(int(qMax<qint64>(0, kIndicatorDelayMs - before)));
+    };
+    connect(&show, &QTimer::timeout, this, showWhenDue);
+    const QMetaObject::Connection moved = connect(clock_, &BusyClock::moved, this, showWhenDue);
+    showWhenDue();
     if (process.state() != QProcess::NotRunning && !done())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(moved);
     show.stop();
-    engineMs_ += run.elapsed();
+    const qint64 took = clock_->nowMs() - start;
+    engineMs_ += took;
     if (ownCursor) {
         QGuiApplication::restoreOverrideCursor();
         if (indicator_)
             indicator_->stop();
     } else {
-        operationEngineMs_ += run.elapsed();
+        operationEngineMs_ += took;
     }
 }
 

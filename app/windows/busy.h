@@ -9,6 +9,7 @@
 #include "model.h"
 #include "widgets.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -17,6 +18,28 @@
 class QProcess;
 
 namespace lumivex::windows {
+
+// The clock the feedback measures engine runs by and times its indicator on, in
+// milliseconds. The real one counts wall time; a clock that is moved by hand emits moved()
+// each time, so the feedback looks again whether the indicator is due.
+class BusyClock : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual qint64 nowMs() const = 0;
+
+signals:
+    void moved();
+};
+
+class WallClock : public BusyClock {
+public:
+    explicit WallClock(QObject* parent = nullptr) : BusyClock(parent) { started_.start(); }
+    qint64 nowMs() const override { return started_.elapsed(); }
+
+private:
+    QElapsedTimer started_;
+};
 
 class BusyFeedback : public QObject {
     Q_OBJECT
@@ -38,6 +61,10 @@ public:
     // Total milliseconds spent waiting for engine runs so far.
     qint64 engineMs() const { return engineMs_; }
 
+    // Puts another clock in place of the wall clock (not owned; it must outlive the
+    // waits it times).
+    void setClock(BusyClock* clock) { clock_ = clock ? clock : &wallClock_; }
+
     // Waits ms milliseconds the same way.
     static void Pause(int ms);
 
@@ -58,6 +85,8 @@ public:
 private:
     AppModel& model_;
     QPointer<BusyIndicator> indicator_;
+    WallClock wallClock_;
+    BusyClock* clock_ = &wallClock_;
     int depth_ = 0;
     bool installed_ = false;
     qint64 operationEngineMs_ = 0;  // engine time of the current operation

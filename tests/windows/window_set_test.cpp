@@ -3,6 +3,7 @@
 // and the fixed pauses are off: a page switch waits exactly until its closing slide ends.
 
 #include "windows/window_set.h"
+#include "windows/busy.h"
 
 #include "core/paths.h"
 #include "test_support.h"
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <vector>
 
 using namespace lumivex;
@@ -451,81 +454,132 @@ TEST_F(WindowSetTest, StripScrollsAndComesBack)
     EXPECT_EQ(encode->stripLeft(), -1);
 }
 
-TEST(BusyFeedback, LongEngineRunKeepsTheWindowLiveAndShowsTheIndicator)
+// A clock the test moves by hand.
+class ManualClock : public BusyClock {
+public:
+    qint64 nowMs() const override { return now_; }
+    void advance(qint64 ms)
+    {
+        now_ += ms;
+        emit moved();
+    }
+
+private:
+    qint64 now_ = 0;
+};
+
+// An engine run that lasts until the test ends it: `cat` waits until its input closes.
+// `during` runs inside the wait (so the window is live meanwhile), then the run ends.
+void WaitForHeldRun(BusyFeedback& feedback, const std::function<void()>& during)
 {
+    QProcess process;
+    process.start(QStringLiteral("cat"));
+    ASSERT_TRUE(process.waitForStarted());
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        during();
+        ran = true;
+        process.closeWriteChannel();
+    });
+    feedback.waitForEngine(process, {}, 30000);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(process.state(), QProcess::NotRunning);
+    process.waitForFinished();
+}
+
+struct BusyFixture {
     AppModel model;
     QWidget window;
-    auto* indicator = new BusyIndicator(&window);
-    window.show();
-    BusyFeedback feedback(model, indicator);
-    bool indicatorSeen = false;
-    bool cursorSeen = false;
-    int ticks = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        ++ticks;  // timers keep running during the wait
-        indicatorSeen = indicatorSeen || indicator->isVisible();
-        cursorSeen = cursorSeen || QGuiApplication::overrideCursor() != nullptr;
+    BusyIndicator* indicator = new BusyIndicator(&window);
+    BusyFeedback feedback{model, indicator};
+    ManualClock clock;
+
+    BusyFixture()
+    {
+        window.show();
+        feedback.setClock(&clock);
+    }
+};
+
+TEST(BusyFeedback, LongEngineRunKeepsTheWindowLiveAndShowsTheIndicator)
+{
+    BusyFixture f;
+    WaitForHeldRun(f.feedback, [&] {
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+        f.clock.advance(499);
+        EXPECT_FALSE(f.indicator->isVisible());
+        f.clock.advance(1);
+        EXPECT_TRUE(f.indicator->isVisible());
+        f.clock.advance(300);
     });
-    probe.start(20);
-    QProcess process;
-    process.start(QStringLiteral("sleep"), {QStringLiteral("0.8")});
-    ASSERT_TRUE(process.waitForStarted());
-    feedback.waitForEngine(process);
-    EXPECT_EQ(process.state(), QProcess::NotRunning);
-    EXPECT_GT(ticks, 10);
-    EXPECT_TRUE(indicatorSeen);
-    EXPECT_TRUE(cursorSeen);
-    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_FALSE(f.indicator->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_GE(feedback.engineMs(), 700);
+    EXPECT_EQ(f.feedback.engineMs(), 800);
 }
 
 TEST(BusyFeedback, ShortRunsShowNoIndicator)
 {
-    AppModel model;
-    QWidget window;
-    auto* indicator = new BusyIndicator(&window);
-    window.show();
-    BusyFeedback feedback(model, indicator);
+    BusyFixture f;
     bool indicatorSeen = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { indicatorSeen = indicatorSeen || indicator->isVisible(); });
-    probe.start(10);
-    QProcess process;
-    process.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
-    ASSERT_TRUE(process.waitForStarted());
-    feedback.waitForEngine(process);
+    for (int run = 0; run < 3; ++run) {
+        // Runs outside an operation do not add up.
+        WaitForHeldRun(f.feedback, [&] {
+            f.clock.advance(450);
+            indicatorSeen = indicatorSeen || f.indicator->isVisible();
+        });
+        indicatorSeen = indicatorSeen || f.indicator->isVisible();
+    }
     EXPECT_FALSE(indicatorSeen);
+    EXPECT_EQ(f.feedback.engineMs(), 1350);
 }
 
 TEST(BusyFeedback, EngineTimeAddsUpWithinAnOperation)
+{
+    BusyFixture f;
+    {
+        BusyFeedback::Scope operation(f.feedback);
+        EXPECT_TRUE(f.model.busy());
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+        WaitForHeldRun(f.feedback, [&] { f.clock.advance(300); });
+        EXPECT_FALSE(f.indicator->isVisible());
+        WaitForHeldRun(f.feedback, [&] {
+            f.clock.advance(199);
+            EXPECT_FALSE(f.indicator->isVisible());
+            f.clock.advance(1);  // 0.5 s of engine time is reached during this run
+            EXPECT_TRUE(f.indicator->isVisible());
+            f.clock.advance(100);
+        });
+        EXPECT_TRUE(f.indicator->isVisible());  // it stays up between the runs of the operation
+        BusyFeedback::Pause(50);
+        EXPECT_TRUE(f.indicator->isVisible());
+    }
+    EXPECT_FALSE(f.model.busy());
+    EXPECT_FALSE(f.indicator->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(BusyFeedback, OnTheWallClockTheIndicatorComesAfterHalfASecond)
 {
     AppModel model;
     QWidget window;
     auto* indicator = new BusyIndicator(&window);
     window.show();
     BusyFeedback feedback(model, indicator);
-    const auto run = [&](const char* seconds) {
-        QProcess process;
-        process.start(QStringLiteral("sleep"), {QString::fromLatin1(seconds)});
-        ASSERT_TRUE(process.waitForStarted());
-        feedback.waitForEngine(process);
-    };
-    {
-        BusyFeedback::Scope operation(feedback);
-        EXPECT_TRUE(model.busy());
-        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
-        run("0.3");
-        EXPECT_FALSE(indicator->isVisible());
-        run("0.4");  // 0.5 s of engine time is reached during this run
-        EXPECT_TRUE(indicator->isVisible());
-        BusyFeedback::Pause(50);  // it stays up between the runs of the operation
-        EXPECT_TRUE(indicator->isVisible());
-    }
-    EXPECT_FALSE(model.busy());
+    QProcess process;
+    process.start(QStringLiteral("cat"));
+    ASSERT_TRUE(process.waitForStarted());
+    // The run ends once the indicator is up; a slow machine only makes that later.
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (indicator->isVisible())
+            process.closeWriteChannel();
+    });
+    probe.start(10);
+    feedback.waitForEngine(process, {}, 30000);
+    process.waitForFinished();
+    EXPECT_EQ(process.state(), QProcess::NotRunning);
+    EXPECT_GE(feedback.engineMs(), BusyFeedback::kIndicatorDelayMs);
     EXPECT_FALSE(indicator->isVisible());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
