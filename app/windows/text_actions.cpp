@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 
 namespace lumivex::windows {
 
@@ -27,6 +28,10 @@ void TextActions::openWriteTextPage()
 {
     context_.navigator->openPage(InnerPage::WriteText);
     refreshCounter();
+    // Typing goes straight into the text box, after the text it already holds.
+    QPlainTextEdit* box = context_.panel->writeTextPage()->textBox();
+    box->moveCursor(QTextCursor::End);
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 void TextActions::refreshCounter()

@@ -218,6 +218,7 @@ TEST_F(Pages, WrittenTextIsFoundOnLoadAndCanBeWrittenAgain)
     WriteTextPage* page = panel()->writeTextPage();
     ASSERT_EQ(panel()->innerPage(), InnerPage::WriteText);
     EXPECT_EQ(set->panelHeight(), 210);
+    EXPECT_EQ(set->focusWidget(), page->textBox());  // the user can type at once
 
     QTest::keyClicks(page->textBox(), QStringLiteral("note "));
     page->textBox()->insertPlainText(QStringLiteral("藏在图里"));
@@ -250,6 +251,9 @@ TEST_F(Pages, WrittenTextIsFoundOnLoadAndCanBeWrittenAgain)
     click(panel()->foundTextPage()->rewriteButton());
     EXPECT_EQ(panel()->innerPage(), InnerPage::WriteText);
     EXPECT_EQ(page->text(), text);
+    // ... ready to be changed: the focus in the box, the cursor after the text.
+    EXPECT_EQ(set->focusWidget(), page->textBox());
+    EXPECT_TRUE(page->textBox()->textCursor().atEnd());
     EXPECT_TRUE(notifier.messages.empty()) << messages();
 }
 
