@@ -20,10 +20,8 @@ FileActions::FileActions(PageContext& context, QObject* parent) : QObject(parent
     connect(encode, &EncodePage::depthDownClicked, this, [this] { changeDepth(-1); });
 
     WriteResultPage* result = panel->writeResultPage();
-    connect(result, &WriteResultPage::openClicked, this, [this] {
-        if (context_.operations.openFile)
-            context_.operations.openFile(context_.panel->writeResultPage()->output());
-    });
+    connect(result, &WriteResultPage::openClicked, this,
+            [this] { context_.openWithDesktop(context_.panel->writeResultPage()->output()); });
     connect(result, &WriteResultPage::saveAsClicked, this, &FileActions::saveWriteResultAs);
     connect(result, &WriteResultPage::loadClicked, this,
             [this] { emit loadRequested(context_.panel->writeResultPage()->output()); });
@@ -169,8 +167,7 @@ void FileActions::openFoundFile()
 {
     if (!unlockFoundFile())
         return;
-    if (context_.operations.openFile && !context_.model.foundFilePath().isEmpty())
-        context_.operations.openFile(context_.model.foundFilePath());
+    context_.openWithDesktop(context_.model.foundFilePath());
 }
 
 void FileActions::saveFoundFile()

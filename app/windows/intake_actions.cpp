@@ -179,9 +179,7 @@ void IntakeActions::raiseToFront()
 
 void IntakeActions::openCurrentPicture()
 {
-    if (context_.model.currentPicture().isEmpty() || !context_.operations.openFile)
-        return;
-    context_.operations.openFile(context_.model.currentPicture());
+    context_.openWithDesktop(context_.model.currentPicture());
 }
 
 bool IntakeActions::detectHidden()

@@ -96,8 +96,7 @@ void MarkActions::saveResultAs()
 
 void MarkActions::open(const QString& path)
 {
-    if (!path.isEmpty() && context_.operations.openFile)
-        context_.operations.openFile(path);
+    context_.openWithDesktop(path);
 }
 
 }  // namespace lumivex::windows

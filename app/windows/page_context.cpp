@@ -25,6 +25,14 @@ QString PageContext::choosePictureSavePath(const SaveRequest& request) const
     return chosen;
 }
 
+void PageContext::openWithDesktop(const QString& path) const
+{
+    if (path.isEmpty() || !operations.openFile)
+        return;
+    if (!operations.openFile(path))
+        fail(QStringLiteral("打开文件失败：") + path);
+}
+
 void PageContext::saveWrittenPictureAs(const QString& output) const
 {
     if (output.isEmpty())

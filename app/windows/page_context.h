@@ -33,6 +33,9 @@ struct PageContext {
     // the user confirmed the warning that such a copy loses what it hides. "" when the
     // user cancelled or declined.
     QString choosePictureSavePath(const SaveRequest& request) const;
+    // Opens path with the desktop's "open" action; when that fails (no program for the
+    // type, the file gone) the user is told "打开文件失败：" and the path.
+    void openWithDesktop(const QString& path) const;
     // "另存为" for a picture the application wrote (output): the save dialog starts in the
     // current picture's folder, and the copy replaces only the file the user chose there.
     void saveWrittenPictureAs(const QString& output) const;

@@ -16,10 +16,7 @@ ViewActions::ViewActions(PageContext& context, QObject* parent) : QObject(parent
     SpectrumPage* page = context_.panel->spectrumPage();
     connect(page, &SpectrumPage::viewChosen, this, &ViewActions::showView);
     connect(page, &SpectrumPage::saveClicked, this, &ViewActions::saveShownView);
-    connect(page, &SpectrumPage::viewDoubleClicked, this, [this] {
-        if (!shownPath_.isEmpty() && context_.operations.openFile)
-            context_.operations.openFile(shownPath_);
-    });
+    connect(page, &SpectrumPage::viewDoubleClicked, this, [this] { context_.openWithDesktop(shownPath_); });
 }
 
 void ViewActions::openSpectrumPage(bool withNote)

@@ -58,7 +58,7 @@ protected:
     {
         operations.openFile = [this](const QString& path) {
             opened.push_back(path);
-            return true;
+            return desktopOpens;
         };
         operations.chooseOpenPath = [this](QWidget*, const QString&, const QString& folder, const QString&) {
             openedIn = folder;
@@ -123,6 +123,7 @@ protected:
     QString openedIn;
     QString saveAnswer;
     bool confirmAnswer = false;
+    bool desktopOpens = true;  // whether the desktop has a program for what is opened
 };
 
 TEST_F(Pages, DepthArrowsStopAtTheLimitsAndTheDepthOutlivesTheLoad)
@@ -209,6 +210,28 @@ TEST_F(Pages, FileButtonWritesWhatFitsAndRefusesOneByteMore)
         }
     }
     EXPECT_TRUE(notifier.messages.empty()) << messages();
+}
+
+// "打开" with no program for the file on the desktop says so rather than doing nothing.
+TEST_F(Pages, OpenWithoutAProgramSaysSo)
+{
+    load(picture(QStringLiteral("o.png"), 200, 160));
+    openAnswer = sandbox.path(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(WriteAll(openAnswer, "hidden notes"));
+    click(panel()->encodePage()->fileButton());
+    ASSERT_EQ(panel()->innerPage(), InnerPage::WriteResult) << messages();
+    const QString output = panel()->writeResultPage()->output();
+    desktopOpens = false;
+    click(panel()->writeResultPage()->openLink());
+    click(panel()->writeResultPage()->loadLink());
+    ASSERT_EQ(panel()->innerPage(), InnerPage::FoundFile) << messages();
+    click(panel()->foundFilePage()->openLink());
+
+    EXPECT_EQ(opened, (std::vector<QString>{output, model.foundFilePath()}));
+    ASSERT_EQ(notifier.messages.size(), 2u) << messages();
+    EXPECT_EQ(notifier.messages[0].title, QStringLiteral("错误"));
+    EXPECT_EQ(notifier.messages[0].text, QStringLiteral("打开文件失败：") + output);
+    EXPECT_EQ(notifier.messages[1].text, QStringLiteral("打开文件失败：") + model.foundFilePath());
 }
 
 TEST_F(Pages, WrittenTextIsFoundOnLoadAndCanBeWrittenAgain)
