@@ -63,7 +63,8 @@ void WriteResultPage::showResult(const QString& output, ResultKind kind)
 {
     kind_ = kind;
     path_->setText(output);
-    path_->setCursorPosition(0);
+    // A path longer than the box shows its end, where the new picture's name is.
+    path_->setCursorPosition(int(output.size()));
     path_->setToolTip(output);
     const bool text = kind == ResultKind::Text;
     title_->setText(text ? QStringLiteral("成功把文本写入图片") : QStringLiteral("成功把文件写入图片"));

@@ -126,7 +126,8 @@ void MarkResultPage::showResult(const QString& output, const QPixmap& view)
 {
     output_ = output;
     path_->setText(output);
-    path_->setCursorPosition(0);
+    // A path longer than the box shows its end, where the new picture's name is.
+    path_->setCursorPosition(int(output.size()));
     path_->setToolTip(output);
     ShowFitted(view_, view);
 }
