@@ -21,6 +21,8 @@
 #endif
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -115,6 +117,14 @@ bool EncodePictureFile(const std::string& path, const cv::Mat& picture) {
 
 bool CanEncodePictureFile(const std::string& path) { return RequireCodecs(path).have_writer(path); }
 
+void PreloadCodecs() {
+  try {
+    std::thread([] { LoadedCodecs(); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the first picture read loads them.
+  }
+}
+
 namespace {
 
 // Exit statuses of the window child.
@@ -142,6 +152,8 @@ cv::Mat DecodePictureFile(const std::string& path, int flags) { return cv::imrea
 bool EncodePictureFile(const std::string& path, const cv::Mat& picture) { return cv::imwrite(path, picture); }
 
 bool CanEncodePictureFile(const std::string& path) { return cv::haveImageWriter(path); }
+
+void PreloadCodecs() {}
 
 namespace {
 

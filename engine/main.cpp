@@ -6,6 +6,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/core/utils/logger.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,7 +16,13 @@ int main(int argc, char** argv) {
   // The engine reports its own failures; the library's log lines would only repeat them.
   cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
   const std::vector<std::string> args(argv, argv + argc);
-  if (args.size() == 2 && args[1] == "--session") return murk::ServeSession(args[0]);
+  if (args.size() == 2 && args[1] == "--session") {
+    // Every output of the session is in place and every answer sent: the process ends
+    // without running the loaded libraries' clean-up, which only costs its caller time.
+    const int status = murk::ServeSession(args[0]);
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   const murk::Outcome outcome = murk::RunCaught(args, std::cout);
   if (!outcome.message.empty()) {
     std::cout.flush();

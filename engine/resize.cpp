@@ -67,6 +67,13 @@ void ResizeVerb(const std::string& input, const std::string& output, int rows, i
          output);
   }
   CheckPictureSize(rows, cols, output);
+  if (KeepsDecodedPictures()) {
+    // In a session the picture stays decoded for the verbs after this one (the
+    // application sizes a picture with a 1 x 1 resize before working on it), so it is
+    // read shared and scaled into a picture of its own.
+    WritePicture(output, NearestResize(ReadPictureShared(input), rows, cols));
+    return;
+  }
   cv::Mat picture = ReadPicture(input);
   // A picture that does not grow is scaled within its own buffer, with no second picture.
   const bool grows = rows > picture.rows || cols > picture.cols;

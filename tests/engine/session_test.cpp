@@ -112,6 +112,7 @@ TEST_F(SessionTest, OutputsEqualThoseOfSeparateProcesses) {
   const std::string pic = Path("pic.png");
   // Outputs are named by an @ that becomes "session" or "process".
   const std::vector<std::vector<std::string>> table = {
+      {"resize", pic, "@resize_probe.png", "1", "1"},
       {"de_mig", pic, "@de_mig.png", "0"},
       {"de_bin_A", pic, "@de_bin_A.bin"},
       {"de_bin", pic, "@de_bin.bin"},
