@@ -3,6 +3,7 @@
 #include "cli.h"
 
 #include "core/data_folder.h"
+#include "core/engine.h"
 #include "core/picture_info.h"
 #include "core/tr.h"
 
@@ -217,6 +218,8 @@ int Run(QStringList args)
         args.removeOne(QStringLiteral("--"));
         // The data folder lies beside the executable, as for the desktop program.
         auto folder = lumivex::DataFolder::Prepare(QCoreApplication::applicationDirPath());
+        // Every command works through the engine: it gets ready while the command starts.
+        lumivex::StartEngineSession();
         return c.run(args);
     }
     Err() << Tr("未知命令：%1").arg(name) << Tr("（lumivex-cli --help 列出全部命令）") << Qt::endl;

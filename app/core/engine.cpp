@@ -34,19 +34,40 @@ constexpr qint64 kLimitPerMegapixelMs = 5'000;
 constexpr qint64 kViewingMs = 600'000;
 constexpr int kSessionStartMs = 30'000;
 
-// This process's session: one engine at a time, started on first use.
+}  // namespace
+
+// A thread's session: one engine at a time, started on first use.
 struct SessionSlot {
     QString enginePath;
     std::unique_ptr<EngineSession> session;
     bool unavailable = false;  // this engine cannot serve a session: a process per run
     bool busy = false;         // a request is under way (a run started while waiting goes alone)
     QThread* owner = nullptr;  // the thread that uses the session (the application's); others go alone
+    QueuedEngineRun* queued = nullptr;  // a run sent ahead whose answer is still to be read
 };
 
+namespace {
+
+// The application thread's session.
 SessionSlot& Slot()
 {
     static SessionSlot slot;
     return slot;
+}
+
+// A helper thread's own session, while an OwnEngineSession lives on it.
+thread_local SessionSlot* tOwnSlot = nullptr;
+
+// The session slot the calling thread uses; null for a thread that runs every engine
+// alone.
+SessionSlot* SlotOfThisThread()
+{
+    if (tOwnSlot)
+        return tOwnSlot;
+    SessionSlot& slot = Slot();
+    if (!slot.owner)
+        slot.owner = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
+    return slot.owner == QThread::currentThread() ? &slot : nullptr;
 }
 
 void EndSessionAtShutdown()
@@ -54,11 +75,10 @@ void EndSessionAtShutdown()
     Slot().session.reset();
 }
 
-// The session for enginePath, started (or started again after it died) when needed; null
-// when the engine cannot serve one.
-EngineSession* SessionFor(const QString& enginePath)
+// The session of slot for enginePath, started (or started again after it died) when
+// needed; null when the engine cannot serve one.
+EngineSession* SessionFor(SessionSlot& slot, const QString& enginePath)
 {
-    SessionSlot& slot = Slot();
     if (slot.enginePath != enginePath) {
         slot.session.reset();
         slot.enginePath = enginePath;
@@ -69,7 +89,7 @@ EngineSession* SessionFor(const QString& enginePath)
     if (slot.session && slot.session->running())
         return slot.session.get();
     static bool cleanupRegistered = false;
-    if (!cleanupRegistered && QCoreApplication::instance()) {
+    if (&slot == &Slot() && !cleanupRegistered && QCoreApplication::instance()) {
         // The process ends with the application object, before the temp folder goes.
         qAddPostRoutine(EndSessionAtShutdown);
         cleanupRegistered = true;
@@ -135,15 +155,43 @@ void SetEngineTimeLimitForTests(int ms)
     LimitForTests() = std::max(0, ms);
 }
 
+void StartEngineSession()
+{
+    const DataFolder* folder = CurrentDataFolder();
+    SessionSlot* slot = SlotOfThisThread();
+    if (folder && slot && !slot->busy)
+        SessionFor(*slot, folder->enginePath());
+}
+
 void EndEngineSession()
 {
-    Slot().session.reset();
+    SessionSlot* slot = SlotOfThisThread();
+    if (!slot)
+        return;
+    if (slot->queued)
+        slot->queued->finish();
+    slot->session.reset();
 }
 
 qint64 EngineSessionProcessId()
 {
-    const SessionSlot& slot = Slot();
-    return slot.session && slot.session->running() ? slot.session->processId() : 0;
+    const SessionSlot* slot = SlotOfThisThread();
+    return slot && slot->session && slot->session->running() ? slot->session->processId() : 0;
+}
+
+OwnEngineSession::OwnEngineSession() : slot_(std::make_unique<SessionSlot>())
+{
+    slot_->owner = QThread::currentThread();
+    previous_ = tOwnSlot;
+    tOwnSlot = slot_.get();
+}
+
+OwnEngineSession::~OwnEngineSession()
+{
+    if (slot_->queued)
+        slot_->queued->finish();
+    slot_->session.reset();
+    tOwnSlot = previous_;
 }
 
 namespace detail {
@@ -173,7 +221,9 @@ bool WaitForEngine(QProcess& process, const std::function<bool()>& done, qint64 
     auto remaining = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX / 2)); };
     if (done())
         return true;
-    if (Waiter() && process.state() != QProcess::NotRunning)
+    // The installed waiter keeps the application's windows going: only their thread uses it.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (Waiter() && process.state() != QProcess::NotRunning && app && app->thread() == QThread::currentThread())
         Waiter()(process, done, remaining());
     // A session's answer arrives on its output; a process of its own is done when it ends.
     const bool answers = process.property("lumivex-session").toBool();
@@ -196,20 +246,64 @@ EngineRun RunEngine(const QStringList& arguments)
 
 EngineRun RunEngineAt(const QString& enginePath, const QStringList& arguments)
 {
-    SessionSlot& slot = Slot();
-    if (!slot.owner)
-        slot.owner = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
-    const bool alone = enginePath.isEmpty() || slot.busy || slot.owner != QThread::currentThread() ||
+    SessionSlot* slot = SlotOfThisThread();
+    // A run sent ahead is answered first: the engine serves its runs in the order asked.
+    if (slot && slot->queued && !slot->busy)
+        slot->queued->finish();
+    const bool alone = !slot || enginePath.isEmpty() || slot->busy || slot->queued ||
                        (!arguments.isEmpty() && IsDisplayVerb(arguments.at(0)));
     if (!alone) {
-        if (EngineSession* session = SessionFor(enginePath)) {
-            slot.busy = true;
+        if (EngineSession* session = SessionFor(*slot, enginePath)) {
+            slot->busy = true;
             const EngineRun run = session->request(arguments, EngineTimeLimitMs(arguments));
-            slot.busy = false;
+            slot->busy = false;
             return run;
         }
     }
     return StartedEngine(enginePath, arguments).finish();
+}
+
+QueuedEngineRun::QueuedEngineRun(const QStringList& arguments)
+    : enginePath_(CurrentDataFolder() ? CurrentDataFolder()->enginePath() : QString()), arguments_(arguments)
+{
+    SessionSlot* slot = SlotOfThisThread();
+    if (slot && slot->queued && !slot->busy)
+        slot->queued->finish();
+    if (!slot || enginePath_.isEmpty() || slot->busy || slot->queued ||
+        (!arguments.isEmpty() && IsDisplayVerb(arguments.at(0))))
+        return;
+    EngineSession* session = SessionFor(*slot, enginePath_);
+    if (session && session->send(arguments, EngineTimeLimitMs(arguments))) {
+        slot_ = slot;
+        slot->queued = this;
+    } else if (session && session->pending()) {
+        // The request died with the session as it was handed over.
+        done_ = true;
+        run_ = session->receive();
+    }
+}
+
+QueuedEngineRun::~QueuedEngineRun()
+{
+    finish();
+}
+
+EngineRun QueuedEngineRun::finish()
+{
+    if (done_)
+        return run_;
+    done_ = true;
+    if (!slot_) {
+        run_ = RunEngineAt(enginePath_, arguments_);
+        return run_;
+    }
+    SessionSlot& slot = *slot_;
+    slot.busy = true;
+    run_ = slot.session ? slot.session->receive() : EngineRun{};
+    slot.busy = false;
+    slot.queued = nullptr;
+    slot_ = nullptr;
+    return run_;
 }
 
 StartedEngine::StartedEngine(const QStringList& arguments)

@@ -48,6 +48,10 @@ void SetEngineTimeLimitForTests(int ms);
 // True for the verbs that show windows (read_mig, read_dtf, read_dtf_3).
 bool IsDisplayVerb(const QString& verb);
 
+// Starts this thread's engine session now when none is running, so that the engine gets
+// ready (its picture codecs load) while the caller goes on; the first run would start it
+// otherwise.
+void StartEngineSession();
 // Ends this process's engine session (it is started again on the next run).
 void EndEngineSession();
 // The session's process id; 0 when no session is running.
@@ -77,6 +81,46 @@ private:
     bool done_ = false;
     qint64 startedAt_ = 0;
     qint64 pid_ = 0;
+};
+
+// A run handed to this thread's session now and answered later, so that the engine works
+// on it while the caller does something else. The session serves runs in the order they
+// were asked for: any other run on this thread first waits for this one's answer. Where no
+// session serves (another thread, an engine without sessions, a run already queued), the
+// run is made when it is finished. Destroying an unfinished run waits for it.
+class QueuedEngineRun {
+public:
+    explicit QueuedEngineRun(const QStringList& arguments);  // the current data folder's engine
+    ~QueuedEngineRun();
+    QueuedEngineRun(const QueuedEngineRun&) = delete;
+    QueuedEngineRun& operator=(const QueuedEngineRun&) = delete;
+
+    // Waits until the run has been answered (or made) and returns its outcome; later calls
+    // return the same outcome.
+    EngineRun finish();
+
+private:
+    QString enginePath_;
+    QStringList arguments_;
+    struct SessionSlot* slot_ = nullptr;  // the session that has the request; null: made at finish()
+    EngineRun run_;
+    bool done_ = false;
+};
+
+// Gives the thread it lives on an engine session of its own (another thread's runs can
+// then go on beside the application thread's, each decoding its pictures once); the
+// session ends with it. Without one, a thread other than the application's runs every
+// engine as a process of its own.
+class OwnEngineSession {
+public:
+    OwnEngineSession();
+    ~OwnEngineSession();
+    OwnEngineSession(const OwnEngineSession&) = delete;
+    OwnEngineSession& operator=(const OwnEngineSession&) = delete;
+
+private:
+    std::unique_ptr<struct SessionSlot> slot_;
+    struct SessionSlot* previous_ = nullptr;
 };
 
 // How engine runs wait. The waiter returns once done() is true, the process has ended, or

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace lumivex {
 
 namespace {
@@ -29,6 +31,17 @@ bool ParseAnswerHeader(const QByteArray& bytes, int* status, qint64* length, qsi
         return false;
     }
     *bodyStart = end + 1;
+    return true;
+}
+
+bool FlushRequest(QProcess& process, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (process.bytesToWrite() > 0) {
+        if (!process.waitForBytesWritten(int(std::clamp<qint64>(deadline.remainingTime(), 0, 1000))) &&
+            (deadline.hasExpired() || process.state() != QProcess::Running))
+            return false;
+    }
     return true;
 }
 
@@ -122,22 +135,56 @@ bool EngineSession::takeAnswer(int* status, QByteArray* message)
 
 EngineRun EngineSession::request(const QStringList& arguments, int timeoutMs)
 {
-    EngineRun run;
-    run.limitMs = timeoutMs;
-    if (!running())
+    if (!send(arguments, timeoutMs)) {
+        EngineRun run;
+        run.limitMs = timeoutMs;
+        run.started = pending_;
+        run.crashed = pending_;
+        pending_ = false;
         return run;
-    run.started = true;
-    const QDeadlineTimer deadline(timeoutMs);
+    }
+    return receive();
+}
+
+bool EngineSession::send(const QStringList& arguments, int timeoutMs)
+{
+    pending_ = false;
+    if (!running())
+        return false;
+    pendingArguments_ = arguments;
+    pendingLimitMs_ = timeoutMs;
+    pendingDeadline_ = QDeadlineTimer(timeoutMs).deadline();
+    pending_ = true;
     const QByteArray bytes = EncodeRequest(arguments);
-    if (process_->write(bytes) != bytes.size()) {
+    // QProcess keeps what is written until its event loop or a wait hands it over: the
+    // request must reach the engine now, so that the engine works while the caller waits
+    // elsewhere.
+    if (process_->write(bytes) != bytes.size() || !FlushRequest(*process_, timeoutMs)) {
+        // Counted as a request that started and died with its session.
         process_->kill();
         end();
         detail::RemoveStagedOutputs(arguments, pid_);
+        return false;
+    }
+    return true;
+}
+
+EngineRun EngineSession::receive()
+{
+    EngineRun run;
+    run.limitMs = pendingLimitMs_;
+    if (!pending_)
+        return run;
+    pending_ = false;
+    run.started = true;
+    if (!process_) {
         run.crashed = true;
         return run;
     }
+    QDeadlineTimer deadline;
+    deadline.setDeadline(pendingDeadline_);
     const bool answered = detail::WaitForEngine(
-        *process_, [this] { return answerReady(); }, deadline.deadline());
+        *process_, [this] { return answerReady(); }, pendingDeadline_);
     int status = -1;
     QByteArray message;
     if (answered && takeAnswer(&status, &message)) {
@@ -152,7 +199,7 @@ EngineRun EngineSession::request(const QStringList& arguments, int timeoutMs)
     run.timedOut = running() && deadline.hasExpired();
     process_->kill();
     end();
-    detail::RemoveStagedOutputs(arguments, pid_);
+    detail::RemoveStagedOutputs(pendingArguments_, pid_);
     return run;
 }
 

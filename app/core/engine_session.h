@@ -30,6 +30,13 @@ public:
     // Sends one request (the words after the program path, verb first) and waits for its
     // answer within timeoutMs. A crash or timeout ends the session.
     EngineRun request(const QStringList& arguments, int timeoutMs);
+    // The same in two halves, so that the engine works while the caller does something
+    // else: send() hands the request over (false when the session is not running), and
+    // receive() waits for its answer. One request at a time: receive() before the next
+    // send(). pending() is true between the two.
+    bool send(const QStringList& arguments, int timeoutMs);
+    EngineRun receive();
+    bool pending() const { return pending_; }
     qint64 processId() const;
 
     // The request bytes for these words: "<n> <len 1> ... <len n>\n" then the words.
@@ -43,6 +50,11 @@ private:
 
     QString enginePath_;
     std::unique_ptr<QProcess> process_;
+    // The request sent and not yet answered.
+    bool pending_ = false;
+    QStringList pendingArguments_;
+    int pendingLimitMs_ = 0;
+    qint64 pendingDeadline_ = 0;
     qint64 pid_ = 0;  // kept after the process has gone, to find what it left
 };
 

@@ -14,7 +14,7 @@
 
 namespace lumivex {
 
-Expected<QString> ReadHiddenText(const QString& picture)
+Expected<QString> ReadHiddenText(const QString& picture, const std::function<void()>& planeWritten)
 {
     const DataFolder* folder = CurrentDataFolder();
     if (!folder || !folder->ensureTemp())
@@ -24,6 +24,8 @@ Expected<QString> ReadHiddenText(const QString& picture)
     // A plane left by an earlier read must never be decoded as this picture's.
     QFile::remove(planePath);
     const EngineRun run = RunEngine({QStringLiteral("de_mig"), picture, planePath, QStringLiteral("0")});
+    if (run.succeeded() && planeWritten)
+        planeWritten();
     const cv::Mat plane = qrread::ReadPlanePicture(planePath);
     QFile::remove(planePath);
     // The parity plane is the picture's first decode: a failure here is an unreadable

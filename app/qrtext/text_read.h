@@ -8,13 +8,16 @@
 #include "core/result.h"
 
 #include <QString>
+#include <functional>
 
 namespace lumivex {
 
 // The hidden text; "" when none was found. A picture the engine cannot read fails with
 // Unreadable (UnreadablePicture: the engine's reason); a missing data folder or an unusable scratch
 // folder with WriteFailed.
-Expected<QString> ReadHiddenText(const QString& picture);
+// planeWritten, when given, is called once the engine has written the plane and before it
+// is searched, so that the caller can hand the engine its next run meanwhile.
+Expected<QString> ReadHiddenText(const QString& picture, const std::function<void()>& planeWritten = {});
 
 // The same where failures do not matter: "" for a picture without a text and for one
 // that cannot be read.

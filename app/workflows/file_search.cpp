@@ -99,16 +99,16 @@ Expected<QString> WriteNew(const FilePackage& package, const QString& folder)
 // The package readers in search order: the automatic depth first, then depth 1.
 constexpr const char* kReaders[] = {"de_bin_A", "de_bin"};
 
-std::unique_ptr<StartedEngine> StartReader(const char* verb, const QString& picture, const QString& dump)
+std::unique_ptr<QueuedEngineRun> StartReader(const char* verb, const QString& picture, const QString& dump)
 {
     // A dump left by an earlier search must never be read as this picture's.
     QFile::remove(dump);
-    return std::make_unique<StartedEngine>(QStringList{QString::fromLatin1(verb), picture, dump});
+    return std::make_unique<QueuedEngineRun>(QStringList{QString::fromLatin1(verb), picture, dump});
 }
 
 }  // namespace
 
-Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier, std::unique_ptr<StartedEngine> started)
+Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier, std::unique_ptr<QueuedEngineRun> started)
 {
     const DataFolder* folder = CurrentDataFolder();
     if (!folder)
@@ -150,7 +150,7 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
     return last;
 }
 
-std::unique_ptr<StartedEngine> StartFileSearch(const QString& picture)
+std::unique_ptr<QueuedEngineRun> StartFileSearch(const QString& picture)
 {
     const DataFolder* folder = CurrentDataFolder();
     if (!folder)

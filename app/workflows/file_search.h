@@ -23,12 +23,12 @@ namespace lumivex {
 // package at a time. started: the first reader's run from StartFileSearch(picture), or
 // none to run it here.
 Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier,
-                                        std::unique_ptr<StartedEngine> started = nullptr);
+                                        std::unique_ptr<QueuedEngineRun> started = nullptr);
 
-// Starts the first reader's engine run on picture now (an earlier dump removed first), so
-// that it can go on beside other work; hand it to SearchFilePackage. None without a data
-// folder.
-std::unique_ptr<StartedEngine> StartFileSearch(const QString& picture);
+// Hands the first reader's engine run on picture to the engine now (an earlier dump
+// removed first), so that it goes on beside other work; hand it to SearchFilePackage. None
+// without a data folder.
+std::unique_ptr<QueuedEngineRun> StartFileSearch(const QString& picture);
 
 // A name that is safe to create inside one folder: the last component of name (after
 // the last "\" or "/"), with characters that file systems refuse (controls, < > : " | ? *)

@@ -91,6 +91,43 @@ TEST(EngineSession, KilledRequestFailsAloneAndTheNextRunWorks)
     EXPECT_NE(EngineSessionProcessId(), first);
 }
 
+// A run sent ahead goes on while the caller works, keeps its place before a later run on
+// the same session, and fails alone like any request; another thread with a session of its
+// own runs beside the application's.
+TEST(EngineSession, QueuedRunsKeepTheirOrderAndAThreadCanHaveItsOwnSession)
+{
+    Sandbox box;
+    const QString small = SavePicture(PhotoLike(60, 40), box.path("small.png"));
+    ASSERT_TRUE(RunEngine({QStringLiteral("de_bin"), small, box.path("a.bin")}).succeeded());
+    const qint64 session = EngineSessionProcessId();
+    {
+        // The later run writes over the queued one's output: the queued one must come first.
+        QueuedEngineRun queued({QStringLiteral("de_mig"), small, box.path("out.png"), QStringLiteral("0")});
+        const EngineRun later = RunEngine({QStringLiteral("de_bin"), small, box.path("out.png")});
+        EXPECT_TRUE(later.succeeded());
+        EXPECT_TRUE(queued.finish().succeeded());
+        EXPECT_EQ(ReadAll(box.path("out.png")), ReadAll(box.path("a.bin")));
+    }
+    QueuedEngineRun failing({QStringLiteral("de_bin"), box.path("none.png"), box.path("b.bin")});
+    EXPECT_EQ(failing.finish().exitCode, 1);
+    EXPECT_TRUE(failing.finish().reason().contains(QStringLiteral("none.png")));
+    EXPECT_EQ(EngineSessionProcessId(), session);
+
+    qint64 helperSession = 0;
+    bool helperRan = false;
+    std::thread helper([&] {
+        const OwnEngineSession own;
+        helperRan = RunEngine({QStringLiteral("de_bin"), small, box.path("c.bin")}).succeeded();
+        helperSession = EngineSessionProcessId();
+    });
+    helper.join();
+    EXPECT_TRUE(helperRan);
+    EXPECT_GT(helperSession, 0);
+    EXPECT_NE(helperSession, session);
+    EXPECT_EQ(ReadAll(box.path("c.bin")), ReadAll(box.path("a.bin")));
+    EXPECT_EQ(EngineSessionProcessId(), session);
+}
+
 TEST(EngineSession, TimeLimitEndsTheRunAndTheNextWorks)
 {
     Sandbox box;
