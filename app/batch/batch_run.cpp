@@ -4,6 +4,7 @@
 #include "batch/templates.h"
 
 #include "core/data_folder.h"
+#include "core/engine.h"
 #include "core/notifier.h"
 #include "core/paths.h"
 #include "qrtext/text_write.h"
@@ -15,7 +16,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QThread>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace lumivex::batch {
 
@@ -66,6 +70,112 @@ RunReport RunRows(int count, const ItemAt& itemAt, const RowStep& step, const Ru
 RunReport RunRows(const QStringList& items, const RowStep& step, const RunHooks& hooks)
 {
     return RunRows(int(items.size()), [&items](int i) { return std::optional<QString>(items.at(i)); }, step, hooks);
+}
+
+namespace {
+
+// The rows of a run that goes two at a time: which row is next to take, which results are
+// in, and how far the report has got.
+struct SharedRows {
+    explicit SharedRows(int count) : results(size_t(count)) {}
+    // The helper works at most this many rows beyond the last one reported, so that results
+    // waiting for their turn stay few.
+    static constexpr int kAhead = 4;
+    std::mutex lock;
+    std::condition_variable changed;
+    int next = 0;      // the first row nobody has taken
+    int reported = 0;  // rows reported so far
+    bool stop = false;
+    std::vector<std::optional<RowResult>> results;
+};
+
+void Store(SharedRows& rows, int index, RowResult result)
+{
+    {
+        const std::lock_guard<std::mutex> hold(rows.lock);
+        rows.results[size_t(index)] = std::move(result);
+    }
+    rows.changed.notify_all();
+}
+
+}  // namespace
+
+RunReport RunRowsTwoAtATime(const QStringList& items, const RowStep& step, const RunHooks& hooks)
+{
+    const int count = int(items.size());
+    if (count < 2 || QThread::idealThreadCount() < 2)
+        return RunRows(items, step, hooks);
+    SharedRows rows(count);
+    std::unique_ptr<QThread> helper(QThread::create([&] {
+        const OwnScratchFolder scratch(QStringLiteral("rows"));
+        const OwnEngineSession session;
+        for (;;) {
+            int index = -1;
+            {
+                std::unique_lock<std::mutex> hold(rows.lock);
+                rows.changed.wait(hold, [&] {
+                    return rows.stop || rows.next >= count || rows.next < rows.reported + SharedRows::kAhead;
+                });
+                if (rows.stop || rows.next >= count)
+                    return;
+                index = rows.next++;
+            }
+            Store(rows, index, step(index, items.at(index)));
+        }
+    }));
+    helper->start();
+
+    RunReport report;
+    report.count = count;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && hooks.stopRequested && hooks.stopRequested()) {
+            report.stopped = true;
+            break;
+        }
+        if (hooks.starting)
+            hooks.starting(i, count);
+        // Until row i is in: take the next free row here, or wait for the helper's.
+        std::optional<RowResult> result;
+        for (;;) {
+            int index = -1;
+            {
+                std::unique_lock<std::mutex> hold(rows.lock);
+                if (!rows.results[size_t(i)] && rows.next >= count)
+                    rows.changed.wait(hold, [&] { return rows.results[size_t(i)].has_value(); });
+                if (rows.results[size_t(i)]) {
+                    result = std::move(rows.results[size_t(i)]);
+                    rows.results[size_t(i)].reset();
+                    break;
+                }
+                if (rows.next > i) {
+                    // Row i is the helper's: work on a later row meanwhile, or wait.
+                    if (rows.next >= i + SharedRows::kAhead) {
+                        rows.changed.wait(hold, [&] { return rows.results[size_t(i)].has_value(); });
+                        continue;
+                    }
+                }
+                index = rows.next++;
+            }
+            Store(rows, index, step(index, items.at(index)));
+        }
+        ++report.handled;
+        if (!result->ok)
+            report.failures.push_back(RowFailure{i, items.at(i), NameOf(items.at(i)), result->message});
+        if (hooks.finished)
+            hooks.finished(i, count, *result);
+        {
+            const std::lock_guard<std::mutex> hold(rows.lock);
+            rows.reported = i + 1;
+        }
+        rows.changed.notify_all();
+    }
+    {
+        const std::lock_guard<std::mutex> hold(rows.lock);
+        rows.stop = true;
+    }
+    rows.changed.notify_all();
+    helper->wait();
+    return report;
 }
 
 QString FailureSummary(const RunReport& report, int maxLines)

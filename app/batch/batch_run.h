@@ -60,6 +60,14 @@ using ItemAt = std::function<std::optional<QString>(int index)>;
 RunReport RunRows(int count, const ItemAt& itemAt, const RowStep& step, const RunHooks& hooks = {});
 RunReport RunRows(const QStringList& items, const RowStep& step, const RunHooks& hooks = {});
 
+// The same over a fixed list, two rows going on at a time on a machine with two cores or
+// more: a helper thread with its own engine session and scratch folder takes rows beside
+// the calling thread. For steps that may run on another thread and whose rows do not
+// depend on one another, such as the detection. Hooks are called on the calling thread and
+// in row order, as RunRows calls them; a stop request ends the run after the row just
+// reported, and a row the helper was working on then is finished and dropped.
+RunReport RunRowsTwoAtATime(const QStringList& items, const RowStep& step, const RunHooks& hooks = {});
+
 // The failures of a run as one message: a lead line with their number, then one line per
 // failed row ("label：reason"), at most maxLines of them and a closing line for the rest.
 // "" when no row failed.

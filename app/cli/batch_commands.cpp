@@ -59,7 +59,8 @@ QString RowLine(const QString& row, const batch::RowResult& result)
     return row + QLatin1Char('\t') + (result.ok ? result.shown : Tr("失败：") + result.message);
 }
 
-int RunOver(const QStringList& pictures, const batch::RowStep& step)
+// two: the rows' steps may go on two at a time (the detection, which writes nothing).
+int RunOver(const QStringList& pictures, const batch::RowStep& step, bool two = false)
 {
     Progress progress;
     batch::RunHooks hooks;
@@ -68,7 +69,7 @@ int RunOver(const QStringList& pictures, const batch::RowStep& step)
         progress.clear();
         Out() << RowLine(pictures.at(index), result) << Qt::endl;
     };
-    return Report(batch::RunRows(pictures, step, hooks));
+    return Report(two ? batch::RunRowsTwoAtATime(pictures, step, hooks) : batch::RunRows(pictures, step, hooks));
 }
 
 // A script file in UTF-8, or else in GBK (GB18030) as Windows editors save it.
@@ -123,7 +124,7 @@ int Batch(const QStringList& words)
     if (what == QLatin1String("detect")) {
         if (rest.isEmpty())
             return UsageError(QStringLiteral("batch"));
-        return RunOver(rest, [](int, const QString& picture) { return batch::DetectRow(picture); });
+        return RunOver(rest, [](int, const QString& picture) { return batch::DetectRow(picture); }, true);
     }
     // The other operations take their one choice, then the pictures.
     if (rest.size() < 2)

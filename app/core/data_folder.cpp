@@ -130,14 +130,33 @@ QString DataFolder::settingsPath() const
     return Join(dataDir_, QStringLiteral("rado.ini"));
 }
 
+namespace {
+thread_local QString tScratchName;  // the calling thread's own scratch subfolder, if any
+}  // namespace
+
+OwnScratchFolder::OwnScratchFolder(const QString& name) : previous_(tScratchName)
+{
+    tScratchName = name;
+}
+
+OwnScratchFolder::~OwnScratchFolder()
+{
+    tScratchName = previous_;
+}
+
+QString DataFolder::tempDir() const
+{
+    return tScratchName.isEmpty() ? tempDir_ : Join(tempDir_, tScratchName);
+}
+
 QString DataFolder::temp(const QString& name) const
 {
-    return Join(tempDir_, name);
+    return Join(tempDir(), name);
 }
 
 bool DataFolder::ensureTemp() const
 {
-    return QDir().mkpath(tempDir_);
+    return QDir().mkpath(tempDir());
 }
 
 DataFolder* CurrentDataFolder()

@@ -29,7 +29,9 @@ public:
 
     const QString& runFolder() const { return runFolder_; }
     const QString& dataDir() const { return dataDir_; }
-    const QString& tempDir() const { return tempDir_; }
+    // The scratch folder of the calling thread: the instance's temp folder, or the
+    // thread's own subfolder of it while an OwnScratchFolder lives on the thread.
+    QString tempDir() const;
     QString enginePath() const;
     QString markDir() const;
     QString settingsPath() const;
@@ -49,6 +51,20 @@ private:
     QString tempDir_;
     bool relocated_ = false;
     std::unique_ptr<QLockFile> tempLock_;
+};
+
+// Gives the thread it lives on scratch files of its own, in the subfolder name of the
+// instance's temp folder (removed with it), so that operations on two threads never use
+// the same scratch file.
+class OwnScratchFolder {
+public:
+    explicit OwnScratchFolder(const QString& name);
+    ~OwnScratchFolder();
+    OwnScratchFolder(const OwnScratchFolder&) = delete;
+    OwnScratchFolder& operator=(const OwnScratchFolder&) = delete;
+
+private:
+    QString previous_;
 };
 
 // The data folder of this process: the one most recently prepared and still alive.

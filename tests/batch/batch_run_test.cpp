@@ -14,9 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <mutex>
+#include <set>
 
 using namespace lumivex;
 using namespace lumivex::batch;
@@ -40,12 +45,12 @@ protected:
         return SavePicture(image, box.path(name));
     }
     // What each row shows: the step's text, or "!" and the failure.
-    QStringList shown(RunReport& report, const QStringList& rows, const RowStep& step)
+    QStringList shown(RunReport& report, const QStringList& rows, const RowStep& step, bool twoAtATime = false)
     {
         QStringList out;
         RunHooks hooks;
         hooks.finished = [&](int, int, const RowResult& r) { out.push_back(r.ok ? r.shown : QStringLiteral("!") + r.message); };
-        report = RunRows(rows, step, hooks);
+        report = twoAtATime ? RunRowsTwoAtATime(rows, step, hooks) : RunRows(rows, step, hooks);
         return out;
     }
 
@@ -132,17 +137,76 @@ TEST_F(BatchRun, DetectionShowsTextFileOrNothing)
     const QString plain = picture("p.png", 120, 120);
     const QString notPicture = box.path("readme.txt");
     ASSERT_TRUE(WriteAll(notPicture, "just words"));
-    RunReport report;
-    const QStringList out = shown(report, {text, file, plain, notPicture},
-                                  [](int, const QString& p) { return DetectRow(p); });
-    ASSERT_EQ(out.size(), 4);
-    EXPECT_EQ(out.at(0), QStringLiteral("[文本]0123456789abcdefghijABCDEFGHIJ!?"));
-    EXPECT_EQ(out.at(1), QStringLiteral("[文件]秘密.txt"));
-    EXPECT_EQ(out.at(2), QStringLiteral("[无]"));
-    // A file the engine cannot read shows nothing found and is one of the run's failures.
-    EXPECT_TRUE(out.at(3).startsWith(QStringLiteral("!"))) << out.at(3).toStdString();
+    // One row after another, and two at a time (each row of a pair on its own session and
+    // scratch files): the same rows, in the same order.
+    for (const bool two : {false, true}) {
+        SCOPED_TRACE(two ? "two at a time" : "one after another");
+        RunReport report;
+        const QStringList out = shown(report, {text, file, plain, notPicture, file, text, plain},
+                                      [](int, const QString& p) { return DetectRow(p); }, two);
+        ASSERT_EQ(out.size(), 7);
+        EXPECT_EQ(out.at(0), QStringLiteral("[文本]0123456789abcdefghijABCDEFGHIJ!?"));
+        EXPECT_EQ(out.at(1), QStringLiteral("[文件]秘密.txt"));
+        EXPECT_EQ(out.at(2), QStringLiteral("[无]"));
+        // A file the engine cannot read shows nothing found and is one of the run's failures.
+        EXPECT_TRUE(out.at(3).startsWith(QStringLiteral("!"))) << out.at(3).toStdString();
+        EXPECT_EQ(out.mid(4), (QStringList{out.at(1), out.at(0), out.at(2)}));
+        ASSERT_EQ(report.failures.size(), 1u);
+        EXPECT_EQ(report.failures[0].index, 3);
+    }
+}
+
+// Two at a time: hooks on the calling thread in row order, the steps on two threads with
+// scratch folders of their own, and a stop request that ends the run after the row just
+// reported.
+TEST_F(BatchRun, TwoAtATimeReportsInRowOrderAndStops)
+{
+    QStringList rows;
+    for (int i = 0; i < 9; ++i)
+        rows << QStringLiteral("row%1").arg(i);
+    std::mutex lock;
+    std::set<QString> scratch;
+    std::set<Qt::HANDLE> threads;
+    const RowStep step = [&](int index, const QString& item) {
+        // Rows take turns unevenly, so later rows often finish first.
+        QThread::msleep(index % 3 == 0 ? 30 : 2);
+        const std::lock_guard<std::mutex> hold(lock);
+        scratch.insert(CurrentDataFolder()->temp(QStringLiteral("tempmig.png")));
+        threads.insert(QThread::currentThreadId());
+        return RowResult{index != 4, item, index == 4 ? QStringLiteral("four") : QString()};
+    };
+    QStringList events;
+    RunHooks hooks;
+    hooks.starting = [&](int index, int count) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        EXPECT_EQ(count, 9);
+        events << QStringLiteral("start %1").arg(index);
+    };
+    hooks.finished = [&](int index, int, const RowResult& r) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        events << QStringLiteral("done %1 %2").arg(index).arg(r.shown);
+    };
+    RunReport report = RunRowsTwoAtATime(rows, step, hooks);
+    QStringList expected;
+    for (int i = 0; i < 9; ++i)
+        expected << QStringLiteral("start %1").arg(i) << QStringLiteral("done %1 row%1").arg(i);
+    EXPECT_EQ(events, expected);
+    EXPECT_TRUE(report.handled == 9 && !report.stopped);
     ASSERT_EQ(report.failures.size(), 1u);
-    EXPECT_EQ(report.failures[0].index, 3);
+    EXPECT_EQ(report.failures[0].index, 4);
+    EXPECT_EQ(report.failures[0].message, QStringLiteral("four"));
+    if (QThread::idealThreadCount() >= 2) {
+        EXPECT_EQ(threads.size(), 2u);
+        EXPECT_EQ(scratch.size(), 2u);
+    }
+
+    events.clear();
+    int asked = 0;
+    hooks.stopRequested = [&] { return ++asked == 3; };
+    report = RunRowsTwoAtATime(rows, step, hooks);
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(report.handled, 3);
+    EXPECT_EQ(events, expected.mid(0, 6));
 }
 
 TEST_F(BatchRun, ScriptRunsEachNonEmptyLineWithItsNumber)
