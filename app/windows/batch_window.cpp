@@ -1,4 +1,5 @@
 #include "batch_window.h"
+#include "operations.h"
 
 #include "skins.h"
 #include "text_input_window.h"
@@ -255,8 +256,8 @@ void BatchWindow::previewSelected()
         notifier_.error(ErrorTitle(), QStringLiteral("文件不存在：") + path);
         return;
     }
-    if (host_.openFile)
-        host_.openFile(path);
+    if (host_.openFile && !host_.openFile(path))
+        notifier_.error(ErrorTitle(), OpenFailedText(path));
 }
 
 void BatchWindow::removeSelected()

@@ -15,6 +15,11 @@
 
 namespace lumivex::windows {
 
+QString OpenFailedText(const QString& path)
+{
+    return QStringLiteral("打开文件失败：") + path;
+}
+
 Operations Operations::Real()
 {
     Operations operations;

@@ -73,4 +73,8 @@ struct Operations {
     static Operations Real();
 };
 
+// The failure message when the desktop's "open" action fails for path (no program for
+// its type, the file gone): "打开文件失败：" and the path.
+QString OpenFailedText(const QString& path);
+
 }  // namespace lumivex::windows

@@ -30,7 +30,7 @@ void PageContext::openWithDesktop(const QString& path) const
     if (path.isEmpty() || !operations.openFile)
         return;
     if (!operations.openFile(path))
-        fail(QStringLiteral("打开文件失败：") + path);
+        fail(OpenFailedText(path));
 }
 
 void PageContext::saveWrittenPictureAs(const QString& output) const

@@ -42,7 +42,7 @@ protected:
         host.loadPicture = [this](const QString& path) { loaded.push_back(path); };
         host.openFile = [this](const QString& path) {
             opened.push_back(path);
-            return true;
+            return desktopOpens;
         };
         host.askText = [this](QWidget*) { return typed; };
         host.chooseFile = [this](QWidget*) { return chosenFile; };
@@ -70,6 +70,7 @@ protected:
     std::unique_ptr<BatchWindow> window;
     QString typed, chosenFile, chosenPicture;
     QStringList loaded, opened;
+    bool desktopOpens = true;  // whether the desktop has a program for what is opened
 };
 
 TEST_F(BatchWindowTest, WindowListAndMenusAsCreated)
@@ -211,6 +212,11 @@ TEST_F(BatchWindowTest, ExportAllChannelsAndOneSummaryForFailedRows)
     window->previewSelected();
     EXPECT_EQ(loaded, QStringList{a});
     EXPECT_EQ(opened, QStringList{a});
+    // "预览" with no program for the file on the desktop says so.
+    desktopOpens = false;
+    window->previewSelected();
+    ASSERT_EQ(notifier.messages.size(), 3u);
+    EXPECT_EQ(notifier.messages[2].text, QStringLiteral("打开文件失败：") + a);
 }
 
 TEST_F(BatchWindowTest, StopEndsTheRunAfterTheCurrentRow)
