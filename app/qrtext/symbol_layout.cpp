@@ -1,10 +1,9 @@
 #include "symbol_layout.h"
 
-#include <qrcodegen.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace lumivex::qrlayout {
@@ -106,14 +105,53 @@ FunctionPattern Make(int version)
     for (int copy = 0; copy < 2; ++copy)
         for (const auto& [x, y] : FormatCopy(copy, n))
             f.isFormat[size_t(y) * size_t(n) + size_t(x)] = 1;
-    // Every text symbol of this version has the same function modules, so an empty
-    // symbol forced to this version shows their values.
-    using qrcodegen::QrCode;
-    const QrCode reference = QrCode::encodeSegments({}, QrCode::Ecc::QUARTILE, version, version, 0, false);
+    // The values of the function modules, drawn as an encoder draws them (later patterns
+    // over earlier ones); the data modules stay light and are never consulted. Drawing
+    // them costs far less than encoding a symbol of every version.
     f.dark.assign(size_t(n) * size_t(n), 0);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            f.dark[size_t(y) * size_t(n) + size_t(x)] = reference.getModule(x, y) ? 1 : 0;
+    auto set = [&](int x, int y, bool dark) {
+        if (x >= 0 && y >= 0 && x < n && y < n)
+            f.dark[size_t(y) * size_t(n) + size_t(x)] = dark ? 1 : 0;
+    };
+    for (int i = 0; i < n; ++i) {
+        set(6, i, i % 2 == 0);
+        set(i, 6, i % 2 == 0);
+    }
+    for (const auto& [cx, cy] : {std::pair{3, 3}, std::pair{n - 4, 3}, std::pair{3, n - 4}}) {
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const int ring = std::max(std::abs(dx), std::abs(dy));
+                set(cx + dx, cy + dy, ring != 2 && ring != 4);
+            }
+    }
+    for (int i = 0; i <= last; ++i) {
+        for (int j = 0; j <= last; ++j) {
+            if ((i == 0 && j == 0) || (i == 0 && j == last) || (i == last && j == 0))
+                continue;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    set(align[size_t(i)] + dx, align[size_t(j)] + dy, std::max(std::abs(dx), std::abs(dy)) != 1);
+        }
+    }
+    const int format = FormatBits(kTextLevelBits, 0);
+    for (int copy = 0; copy < 2; ++copy) {
+        const auto at = FormatCopy(copy, n);
+        for (int i = 0; i < 15; ++i)
+            set(at[size_t(i)].first, at[size_t(i)].second, (format >> i) & 1);
+    }
+    set(8, n - 8, true);  // the dark module
+    if (version >= 7) {
+        int rem = version;
+        for (int i = 0; i < 12; ++i)
+            rem = (rem << 1) ^ ((rem >> 11) * 0x1F25);
+        const long bits = long(version) << 12 | rem;
+        for (int i = 0; i < 18; ++i) {
+            const bool dark = (bits >> i) & 1;
+            const int a = n - 11 + i % 3, b = i / 3;
+            set(a, b, dark);
+            set(b, a, dark);
+        }
+    }
     return f;
 }
 

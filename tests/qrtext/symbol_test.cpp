@@ -1,3 +1,4 @@
+#include "qrtext/symbol_layout.h"
 #include "qrtext/text_symbol.h"
 
 #include "qr_test_util.h"
@@ -7,6 +8,8 @@
 
 #include <QImage>
 #include <QImageReader>
+
+#include <qrcodegen.hpp>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -128,6 +131,33 @@ TEST(TextSymbol, SameTextSamePictureAndEmptyTextBuilds)
     const auto empty = TextSymbol::Build(QString());
     ASSERT_TRUE(empty.ok());
     EXPECT_EQ(empty->version(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The reader's fixed modules of every version are those an encoder draws into a symbol of
+// that version (level Q, mask 0), format and version information included.
+TEST(TextSymbol, ReaderFunctionPatternsMatchTheEncodersForEveryVersion)
+{
+    using qrcodegen::QrCode;
+    for (int v = 1; v <= 40; ++v) {
+        const qrlayout::FunctionPattern& f = qrlayout::FunctionPatternOf(v);
+        const QrCode reference = QrCode::encodeSegments({}, QrCode::Ecc::QUARTILE, v, v, 0, false);
+        ASSERT_EQ(f.modules, reference.getSize()) << v;
+        int differing = 0, fixed = 0;
+        for (int y = 0; y < f.modules; ++y)
+            for (int x = 0; x < f.modules; ++x) {
+                const size_t i = size_t(y) * size_t(f.modules) + size_t(x);
+                if (!f.isFunction[i])
+                    continue;
+                ++fixed;
+                differing += (f.dark[i] != 0) != reference.getModule(x, y);
+            }
+        EXPECT_EQ(differing, 0) << "version " << v;
+        EXPECT_GT(fixed, 0) << v;
+    }
 }
 
 }  // namespace
