@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libpng-dev libopencv-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-highgui-dev
+  libpng-dev libdeflate-dev libopencv-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-highgui-dev
   qt6-base-dev qt6-base-dev-tools libqt6core5compat6-dev qt6-image-formats-plugins qt6-translations-l10n
   libqrcodegencpp-dev libzxing-dev libsodium-dev
   libgtest-dev libgmock-dev

@@ -7,9 +7,14 @@
 
 #include "core/picture_info.h"
 
+#include <libdeflate.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -108,6 +113,153 @@ bool ReadPng(const QByteArray& bytes, cv::Mat& plane)
     return state->handled;
 }
 
+quint32 Be32(const unsigned char* p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
+// Undoes one row's PNG filter in place; prior is the row above after its own unfiltering
+// (null for the first row), bpp the bytes per pixel. False for an unknown filter type.
+bool Unfilter(int type, unsigned char* row, const unsigned char* prior, size_t length, size_t bpp)
+{
+    switch (type) {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = bpp; i < length; ++i)
+            row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        if (prior)
+            for (size_t i = 0; i < length; ++i)
+                row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned left = i >= bpp ? row[i - bpp] : 0, up = prior ? prior[i] : 0;
+            row[i] = static_cast<unsigned char>(row[i] + ((left + up) >> 1));
+        }
+        return true;
+    case 4:
+        for (size_t i = 0; i < length; ++i) {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = prior ? prior[i] : 0,
+                      c = (i >= bpp && prior) ? prior[i - bpp] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+            row[i] = static_cast<unsigned char>(row[i] + predictor);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A buffer for the inflated image data, left uninitialised (the inflater fills every byte
+// or fails). A large one is asked for in huge pages where the system has them: touching
+// tens of megabytes page by page costs more than inflating them.
+class RawBuffer {
+public:
+    explicit RawBuffer(size_t size)
+    {
+#ifdef __linux__
+        constexpr size_t kHuge = size_t(2) << 20;
+        if (size >= 8 * kHuge) {
+            const size_t rounded = (size + kHuge - 1) / kHuge * kHuge;
+            void* memory = nullptr;
+            if (posix_memalign(&memory, kHuge, rounded) == 0) {
+                madvise(memory, rounded, MADV_HUGEPAGE);
+                data_.reset(static_cast<unsigned char*>(memory));
+                return;
+            }
+        }
+#endif
+        void* memory = std::malloc(size);
+        data_.reset(static_cast<unsigned char*>(memory));
+    }
+    unsigned char* get() const { return data_.get(); }
+
+private:
+    struct Free {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char, Free> data_;
+};
+
+// The common case of the engine's plane, decoded in one piece: an 8-bit, non-interlaced
+// grey or RGB PNG (alpha or not) whose chunks all check out. The image data is inflated
+// by libdeflate, several times faster than zlib's stream. False for anything else (other
+// depths, palettes, interlacing, damage, a size beyond the engine's bounds), which the
+// general decode takes, with the same result for every file both can read.
+bool ReadPlainPng(const QByteArray& bytes, cv::Mat& plane)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const size_t size = size_t(bytes.size());
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0)
+        return false;
+    quint32 width = 0, height = 0;
+    int channels = 0;
+    std::vector<unsigned char> compressed;
+    compressed.reserve(size);
+    bool header = false, ended = false;
+    for (size_t at = 8; at + 12 <= size && !ended;) {
+        const quint32 length = Be32(data + at);
+        if (length > size - at - 12)
+            return false;
+        const unsigned char* type = data + at + 4;
+        const unsigned char* body = data + at + 8;
+        if (libdeflate_crc32(0, type, length + 4) != Be32(body + length))
+            return false;
+        const bool critical = (type[0] & 0x20) == 0;
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            if (header || length != 13)
+                return false;
+            width = Be32(body);
+            height = Be32(body + 4);
+            const int depth = body[8], colour = body[9];
+            channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 0;
+            if (depth != 8 || channels == 0 || body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return false;
+            header = true;
+        } else if (!header) {
+            return false;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed.insert(compressed.end(), body, body + length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+        } else if (critical) {
+            return false;  // a palette, or a chunk this does not know
+        }
+        at += size_t(length) + 12;
+    }
+    if (!ended || compressed.empty() || width == 0 || height == 0 || width > quint32(kMaxPictureSide) ||
+        height > quint32(kMaxPictureSide) || qint64(width) * height > kMaxPicturePixels)
+        return false;
+    const size_t stride = size_t(width) * size_t(channels);
+    const size_t rawSize = (stride + 1) * size_t(height);
+    const RawBuffer raw(rawSize);
+    if (!raw.get())
+        return false;
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    size_t inflated = 0;
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.get(),
+                                                rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
+        inflated != rawSize)
+        return false;
+    cv::Mat result(int(height), int(width), CV_8UC1);
+    const unsigned char* prior = nullptr;
+    for (quint32 y = 0; y < height; ++y) {
+        unsigned char* row = raw.get() + size_t(y) * (stride + 1);
+        if (!Unfilter(row[0], row + 1, prior, stride, size_t(channels)))
+            return false;
+        ToGrey(row + 1, channels, int(width), result.ptr<unsigned char>(int(y)));
+        prior = row + 1;
+    }
+    plane = result;
+    return true;
+}
+
 cv::Mat ReadWithQt(const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -138,7 +290,7 @@ cv::Mat ReadPlanePicture(const QString& path)
     if (bytes.isEmpty())
         return cv::Mat();
     cv::Mat plane;
-    if (ReadPng(bytes, plane))
+    if (ReadPlainPng(bytes, plane) || ReadPng(bytes, plane))
         return plane;
     return ReadWithQt(bytes);
 }

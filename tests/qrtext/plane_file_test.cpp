@@ -62,6 +62,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"PNG RGBA 16-bit", QImage::Format_RGBA64, "png"},
                       FormatCase{"BMP", QImage::Format_RGB888, "bmp"}));
 
+// Photo-like samples make the writer pick every PNG row filter: each pixel reads as its
+// luminance, in colour and in grey, with and without alpha.
+TEST(PlaneFile, EveryRowFilterReadsBackToTheLuminance)
+{
+    QTemporaryDir dir;
+    const QImage photo = PhotoLike(301, 97, 5);
+    for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Grayscale8}) {
+        const QImage image = photo.convertToFormat(format);
+        const cv::Mat plane = qrread::ReadPlanePicture(SavePicture(image, dir.filePath("photo.png")));
+        ASSERT_EQ(plane.cols, image.width());
+        ASSERT_EQ(plane.rows, image.height());
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                const int grey = format == QImage::Format_Grayscale8
+                                     ? qRed(c)
+                                     : (qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29 + 128) >> 8;
+                wrong += plane.at<uchar>(y, x) != grey;
+            }
+        EXPECT_EQ(wrong, 0) << format;
+    }
+}
+
 TEST(PlaneFile, MissingEmptyTruncatedAndForeignFilesGiveNoPlane)
 {
     QTemporaryDir dir;
@@ -76,6 +100,12 @@ TEST(PlaneFile, MissingEmptyTruncatedAndForeignFilesGiveNoPlane)
         ASSERT_TRUE(WriteAll(dir.filePath("cut.png"), whole.left(cut)));
         EXPECT_TRUE(qrread::ReadPlanePicture(dir.filePath("cut.png")).empty()) << cut << " of " << whole.size();
     }
+    // A changed byte in the image data: its chunk's check fails.
+    QByteArray damaged = whole;
+    const qsizetype data = damaged.indexOf("IDAT") + 10;
+    damaged[data] = char(damaged[data] ^ 0x40);
+    ASSERT_TRUE(WriteAll(dir.filePath("damaged.png"), damaged));
+    EXPECT_TRUE(qrread::ReadPlanePicture(dir.filePath("damaged.png")).empty());
 }
 
 }  // namespace
