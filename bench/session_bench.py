@@ -14,8 +14,9 @@ run of its floor:
   detect 12  lumivex-cli detect, 12 MP with    vs  one decode-only process of that picture
              1 MB hidden at depth 1
   loop       lumivex-cli detect over the list  vs  one decode of such a picture inside a
-             of 2 MP pictures, per picture         running process
-             (lumivex-cli batch detect when it exists)
+             of 2 MP pictures, per picture         running process (the CPU column: CPU
+             (lumivex-cli batch detect when it     seconds per picture against it)
+             exists)
   memory     peak of one session serving every vs  the largest peak of the same verbs, each
              file verb on the 12 MP picture        as a process of its own
 
@@ -77,7 +78,12 @@ class Session:
     """Murkweller --session, spoken to directly."""
 
     def __init__(self, engine):
-        self.proc = subprocess.Popen([engine, "--session"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        # Started as the application starts it (app/core/engine_session.cpp): large blocks
+        # in huge pages.
+        env = dict(os.environ)
+        if "glibc.malloc.hugetlb" not in env.get("GLIBC_TUNABLES", ""):
+            env["GLIBC_TUNABLES"] = ":".join(filter(None, [env.get("GLIBC_TUNABLES"), "glibc.malloc.hugetlb=1"]))
+        self.proc = subprocess.Popen([engine, "--session"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
 
     def request(self, words):
         data = [w.encode() for w in words]
@@ -177,16 +183,18 @@ def main():
     help_text = run([cli, "--help"], env)[2]
     if "batch" in help_text:
         start = time.perf_counter()
-        run([cli, "batch", "detect"] + pictures, env)
+        cpu = run([cli, "batch", "detect"] + pictures, env)[3]
         per_picture = (time.perf_counter() - start) / len(pictures)
         label = "batch detect per picture"
     else:
         start = time.perf_counter()
-        for path in pictures:
-            run([cli, "detect", path], env)
+        cpu = sum(run([cli, "detect", path], env)[3] for path in pictures)
         per_picture = (time.perf_counter() - start) / len(pictures)
         label = "loop of detect per picture"
-    report("%s (%d) / in-process decode" % (label, len(pictures)), per_picture, in_process, 2.0)
+    # cpu r.: CPU seconds per picture (every process) against the in-process decode's wall
+    # time, for a machine shared with other work.
+    report("%s (%d) / in-process decode" % (label, len(pictures)), per_picture, in_process, 2.0,
+           cpu / len(pictures) / in_process)
 
     # Memory: every file verb once on the 12 MP picture, in one session and as processes.
     mark = make_picture(floor, os.path.join(work, "mark.png"), 200, 200, 8)
