@@ -91,9 +91,10 @@ start=$((($(now) - t0) / 20))
 
 decode=$("$floor" decode "$work/plain.png" 5)
 
-found_text=$(grep -c $'\t\[文本\]' "$work/out.txt" || true)
-found_file=$(grep -c $'\t\[文件\]' "$work/out.txt" || true)
-found_none=$(grep -c $'\t\[无\]' "$work/out.txt" || true)
+# The rows speak the locale's language (Chinese or English).
+found_text=$(grep -cE $'\t\\[(文本|text)\\]' "$work/out.txt" || true)
+found_file=$(grep -cE $'\t\\[(文件|file)\\]' "$work/out.txt" || true)
+found_none=$(grep -cE $'\t\\[(无|none)\\]' "$work/out.txt" || true)
 if [ "$found_text" -ne "$texts" ] || [ "$found_file" -ne "$files" ] || [ "$found_none" -ne "$plains" ]; then
   echo "detection found $found_text texts, $found_file files, $found_none plain; expected $texts, $files, $plains" >&2
   exit 1
