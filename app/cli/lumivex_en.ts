@@ -22,6 +22,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>%1 is %2, more than this picture can hold: %3</translation>
     </message>
     <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
         <source>--depth 的值须为 1 到 8 的数字</source>
         <translation>--depth takes a number from 1 to 8</translation>
     </message>

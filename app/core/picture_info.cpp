@@ -1,8 +1,8 @@
 #include "picture_info.h"
 
 #include "data_folder.h"
+#include "tr.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -12,14 +12,9 @@ namespace lumivex {
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("lumivex", text);
-}
-
 Failure Unreadable(const QString& path, const QString& reason)
 {
-    return {FailKind::Unreadable, Tr("无法读取图片：") + path + QStringLiteral("（") + reason + QStringLiteral("）")};
+    return {FailKind::Unreadable, WithReason(Tr("无法读取图片：") + path, reason)};
 }
 
 }  // namespace

@@ -9,6 +9,11 @@ QString Tr(const char* source)
     return QCoreApplication::translate("lumivex", source);
 }
 
+QString WithReason(const QString& text, const QString& reason)
+{
+    return Tr("%1（%2）").arg(text, reason);
+}
+
 QString ErrorTitle()
 {
     return Tr("错误");

@@ -11,6 +11,10 @@ namespace lumivex {
 // where it is written with QT_TRANSLATE_NOOP("lumivex", ...) so the catalogue tools find it.
 QString Tr(const char* source);
 
+// text followed by reason in parentheses: full-width ones in Chinese, " (reason)" in a
+// catalogue's language.
+QString WithReason(const QString& text, const QString& reason);
+
 // The title of every failure message: "错误".
 QString ErrorTitle();
 

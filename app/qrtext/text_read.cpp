@@ -49,7 +49,7 @@ Status ShowHiddenPlane(const QString& picture)
     const EngineRun run = RunEngine({QStringLiteral("read_mig"), picture, QStringLiteral("0")});
     if (!run.succeeded()) {
         const QString reason = run.reason().isEmpty() ? Tr("引擎没有显示图片") : run.reason();
-        return Failure{FailKind::EngineFailed, Tr("无法查看隐藏的图片：") + picture + QStringLiteral("（") + reason + QStringLiteral("）")};
+        return Failure{FailKind::EngineFailed, WithReason(Tr("无法查看隐藏的图片：") + picture, reason)};
     }
     return Success();
 }

@@ -108,7 +108,7 @@ Expected<QString> WriteText(const QString& picture, const QString& text)
         if (reason.isEmpty())
             reason = Tr("引擎没有写出结果");
         // No output was made, so none is named.
-        return Failure{FailKind::EngineFailed, Tr("写入文本失败：") + picture + QStringLiteral("（") + reason + QStringLiteral("）")};
+        return Failure{FailKind::EngineFailed, WithReason(Tr("写入文本失败：") + picture, reason)};
     }
     return CopyToFreeOutput(result, picture, kSuffix);
 }

@@ -49,7 +49,7 @@ Status MakeViews(const QString& picture)
             if (&arguments == &runs[0])
                 return UnreadablePicture(picture, run);
             return Failure{FailKind::EngineFailed,
-                           Tr("无法生成隐藏空间视图：") + picture + QStringLiteral("（") + run.reason() + QStringLiteral("）")};
+                           WithReason(Tr("无法生成隐藏空间视图：") + picture, run.reason())};
         }
     }
     for (int n = 0; n <= 3; ++n) {

@@ -127,7 +127,7 @@ const Case kCases[] = {
       {"水印：35 x 35 像素", "watermark: 35 x 35 px"}},
      {}},
     {"capacity_unreadable", {"capacity", "@broken.png"}, 1, {},
-     {{"无法读取图片：@broken.png（…", "cannot read the picture: @broken.png（…"}}},
+     {{"无法读取图片：@broken.png（…", "cannot read the picture: @broken.png (…"}}},
     {"write_file_too_large", {"write-file", "@pic.png", "@big.bin"}, 2, {},
      {{"big.bin的大小:3.65KB 大于本张图片最大可容纳空间:3.64KB", "big.bin is 3.65KB, more than this picture can hold: 3.64KB"}}},
     {"detect_nothing", {"detect", "@pic.png"}, 0, {{"未发现隐藏内容", "nothing found"}}, {}},
