@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <climits>
+
 namespace lumivex {
 
 namespace {
@@ -17,16 +19,111 @@ Failure Unreadable(const QString& path, const QString& reason)
     return {FailKind::Unreadable, WithReason(Tr("无法读取图片：") + path, reason)};
 }
 
+// CRC-32 as PNG chunks carry it (ISO 3309, reflected, initial and final all ones).
+quint32 Crc32(const char* data, qsizetype length)
+{
+    quint32 crc = 0xffffffffu;
+    for (qsizetype i = 0; i < length; ++i) {
+        crc ^= quint8(data[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+quint32 BigEndian32(const char* p)
+{
+    return quint32(quint8(p[0])) << 24 | quint32(quint8(p[1])) << 16 | quint32(quint8(p[2])) << 8 | quint8(p[3]);
+}
+
+// True when Exif data (a TIFF header and its first directory) holds an orientation that
+// turns the picture by a quarter (values 5 to 8).
+bool ExifTurnsQuarter(const QByteArray& exif)
+{
+    if (exif.size() < 8 || (!exif.startsWith("II") && !exif.startsWith("MM")))
+        return false;
+    const bool little = exif.startsWith("II");
+    auto number = [&exif, little](qsizetype at, int bytes) -> quint32 {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const quint32 byte = quint8(exif.at(at + i));
+            v |= little ? byte << (8 * i) : byte << (8 * (bytes - 1 - i));
+        }
+        return v;
+    };
+    const quint32 directory = number(4, 4);
+    if (directory > quint32(exif.size() - 2))
+        return false;
+    const quint32 count = number(directory, 2);
+    for (quint32 i = 0; i < count; ++i) {
+        const qsizetype entry = qsizetype(directory) + 2 + 12 * qsizetype(i);
+        if (entry + 12 > exif.size())
+            return false;
+        if (number(entry, 2) == 0x0112 && number(entry + 2, 2) == 3) {
+            const quint32 orientation = number(entry + 8, 2);
+            return orientation >= 5 && orientation <= 8;
+        }
+    }
+    return false;
+}
+
+// The size a PNG shows at, from its header chunk (which follows the signature) and an
+// Exif chunk before the pixel data, whose orientation the engine's decoder applies; 0 x 0
+// when the header chunk is damaged. Read here rather than through the picture library,
+// whose PNG reader prints a damaged header's error on stderr itself, past every message
+// handler, and ignores the orientation.
+QSize PngSize(QIODevice& file)
+{
+    // signature, then the header chunk: length (13), "IHDR", width, height, five one-byte
+    // fields, the CRC of type and data
+    const QByteArray head = file.read(33);
+    if (head.size() < 33 || BigEndian32(head.constData() + 8) != 13 || head.mid(12, 4) != "IHDR" ||
+        Crc32(head.constData() + 12, 17) != BigEndian32(head.constData() + 29))
+        return QSize(0, 0);
+    const quint32 width = BigEndian32(head.constData() + 16);
+    const quint32 height = BigEndian32(head.constData() + 20);
+    if (width == 0 || height == 0 || width > quint32(INT_MAX) || height > quint32(INT_MAX))
+        return QSize(0, 0);
+    QSize size{int(width), int(height)};
+    // The chunks before the pixel data, each: length, type, data, CRC.
+    for (int chunks = 0; chunks < 1000; ++chunks) {
+        const QByteArray header = file.read(8);
+        if (header.size() < 8 || header.mid(4, 4) == "IDAT" || header.mid(4, 4) == "IEND")
+            break;
+        const quint32 length = BigEndian32(header.constData());
+        if (header.mid(4, 4) == "eXIf") {
+            if (length <= 65536 && ExifTurnsQuarter(file.read(length)))
+                size.transpose();
+            break;
+        }
+        if (length > quint32(INT_MAX) || !file.seek(file.pos() + qint64(length) + 4))
+            break;
+    }
+    return size;
+}
+
 }  // namespace
 
 QSize PictureSize(const QString& path)
 {
-    QImageReader reader(path);
+    static const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    QFile file(path);
+    // A pipe would hold the reader until something writes into it.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return QSize(0, 0);
+    const bool png = file.read(8) == kPngSignature;
+    file.seek(0);
+    if (png)
+        return PngSize(file);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > 0 && size.height() > 0)
-        return size;
-    return QSize(0, 0);
+    QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return QSize(0, 0);
+    // The engine's decoder turns a picture as its orientation tag says (JPEG, TIFF).
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
 }
 
 Failure UnreadablePicture(const QString& path, const EngineRun& run)
@@ -64,14 +161,9 @@ Expected<QSize> EnginePictureSize(const QString& path)
     if (!made)
         return Failure{FailKind::EngineFailed, Tr("引擎没有写出结果：") + probe};
 
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty()) {
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            size.transpose();
+    QSize size = PictureSize(path);
+    if (!size.isEmpty())
         return size;
-    }
     // A format the picture library cannot size: the engine's parity plane, a PNG of the
     // picture's own size, tells.
     run = RunEngine({QStringLiteral("de_mig"), path, probe, QStringLiteral("0")});

@@ -17,8 +17,9 @@ constexpr int kMaxPictureSide = 65535;
 // picture within the bounds above, at up to 8 bytes a pixel, in megabytes.
 constexpr int kPictureAllocationLimitMb = int((kMaxPicturePixels * 8) >> 20);
 
-// Width and height of a picture file, read from its header without decoding the pixels;
-// 0 x 0 when the file is missing or is no picture. A header can claim any size: a
+// Width and height of a picture file, read from its header without decoding the pixels,
+// turned as its orientation tag says (as the engine decodes it); 0 x 0 when the file is
+// missing, is no regular file or is no picture. A header can claim any size: a
 // truncated or damaged file still has one. EnginePictureSize says whether the engine can
 // use the picture.
 QSize PictureSize(const QString& path);

@@ -26,7 +26,7 @@ namespace {
 // "lead-in" + path, followed by the engine's reason in parentheses.
 QString EngineFailureText(const char* leadIn, const QString& path, const EngineRun& run)
 {
-    return Tr(leadIn) + path + QStringLiteral("（") + run.reason() + QStringLiteral("）");
+    return WithReason(Tr(leadIn) + path, run.reason());
 }
 
 // The formats the engine decodes itself; a mark in any other format the application can
@@ -54,6 +54,7 @@ Status ConvertToPng(const QString& from, const QString& to)
 {
     QImageReader reader(from);
     reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);  // as the engine would turn it
     const QImage frame = reader.read();
     if (frame.isNull())
         return Failure{FailKind::Unreadable, Tr("无法读取水印图片：") + from};
@@ -97,6 +98,7 @@ std::vector<std::vector<bool>> MarkCells(const QString& watermark)
 {
     QImageReader reader(watermark);
     reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);  // the engine turns a mark as its orientation tag says
     const QImage grey = reader.read().convertToFormat(QImage::Format_Grayscale8);
     std::vector<std::vector<bool>> cells(grey.height(), std::vector<bool>(grey.width(), false));
     int lo = 255, hi = 0;

@@ -75,6 +75,8 @@ struct Hostile {
 
 const Hostile kPictures[] = {
     {"cut.png", [] { const QByteArray b = Encoded(PhotoLike(80, 80), "png"); return b.left(b.size() / 2); }},
+    // Damaged right after the signature: the header chunk's CRC no longer matches.
+    {"bad_header.png", [] { QByteArray b = Encoded(PhotoLike(80, 80), "png"); b[20] = char(b[20] ^ 0x40); return b; }},
     {"cut.jpg", [] { const QByteArray b = Encoded(PhotoLike(80, 80), "jpg"); return b.left(b.size() / 2); }},
     {"grey_fill.jpg", [] { return JpegClaiming(1600, 1200); }},
     {"32k.jpg", [] { return JpegClaiming(32767, 32768); }},

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QProcess>
 #include <random>
 
@@ -100,6 +102,47 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+namespace {
+
+quint32 PngCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+}  // namespace
+
+QByteArray WithOrientation(const QImage& image, const char* format, int orientation)
+{
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, format).write(image))
+        return QByteArray();
+    // A big-endian TIFF header and one directory holding the orientation (type SHORT).
+    QByteArray exif("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 18);
+    exif.append(char(0)).append(char(orientation)).append(QByteArray(2, 0)).append(QByteArray(4, 0));
+    auto bigEndian = [](quint32 v, int bytes) {
+        QByteArray b;
+        for (int i = bytes - 1; i >= 0; --i)
+            b.append(char(v >> (8 * i)));
+        return b;
+    };
+    if (qstrcmp(format, "png") == 0) {
+        const QByteArray typeAndData = "eXIf" + exif;
+        const QByteArray chunk = bigEndian(quint32(exif.size()), 4) + typeAndData +
+                                 bigEndian(PngCrc(typeAndData), 4);
+        return encoded.insert(33, chunk);  // after the signature and the header chunk
+    }
+    const QByteArray app1 = "Exif" + QByteArray(2, 0) + exif;
+    return encoded.insert(2, "\xff\xe1" + bigEndian(quint32(app1.size() + 2), 2) + app1);
 }
 
 }  // namespace lumivex::testing

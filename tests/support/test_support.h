@@ -57,4 +57,9 @@ private:
 };
 bool WriteAll(const QString& path, const QByteArray& bytes);
 
+// image encoded as "jpg" or "png", tagged with an Exif orientation (1 to 8; 6 turns it a
+// quarter clockwise when shown): an APP1 segment after a JPEG's start, an eXIf chunk after
+// a PNG's header.
+QByteArray WithOrientation(const QImage& image, const char* format, int orientation);
+
 }  // namespace lumivex::testing

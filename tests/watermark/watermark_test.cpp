@@ -163,6 +163,21 @@ TEST_F(Watermarking, GifMarkIsConvertedAndShowsInTheViews)
     EXPECT_EQ(PictureSize(small->path), QSize(28, 28));
 }
 
+// The engine turns a mark as its orientation tag says; the check that the mark shows must
+// look for it turned too, or a mark written well is refused.
+TEST_F(Watermarking, QuarterTurnedJpegMarkIsCheckedAsTheEngineTurnsIt)
+{
+    const QString source = picture("src.png", 200, 160);
+    // Stored 40 x 20 with its right half dark; shown (and written) 20 x 40, dark below.
+    const QString turned = box.path("turned.jpg");
+    ASSERT_TRUE(WriteAll(turned, WithOrientation(HalfBlackMark(40, 20).mirrored(true, false), "jpg", 6)));
+    const auto fitted = FitWatermark(turned, source);
+    ASSERT_TRUE(fitted.ok()) << fitted.message().toStdString();
+    EXPECT_FALSE(fitted->resized);
+    EXPECT_FALSE(write(source, fitted->path, Channels{}).isEmpty());
+    EXPECT_TRUE(notes.messages.empty());
+}
+
 TEST_F(Watermarking, OutputTakesTheFirstFreeNameAndIsPng)
 {
     const QString source = box.path("cat.jpg");
