@@ -211,7 +211,12 @@ Expected<FittedWatermark> FitWatermark(const QString& chosen, const QString& pic
         if (!converted)
             return converted.failure();
     }
-    const QSize markSize = PictureSize(mark);
+    // The engine decodes the whole mark first: a damaged one is refused here, before any
+    // write, and is never read by the mark check.
+    const Expected<QSize> markDecoded = EnginePictureSize(mark);
+    if (!markDecoded && markDecoded.kind() == FailKind::EngineFailed)
+        return markDecoded.failure();
+    const QSize markSize = markDecoded ? *markDecoded : QSize();
     if (markSize.isEmpty())
         return Failure{FailKind::Unreadable, Tr("无法读取水印图片：") + chosen};
     const int limit = WatermarkSideLimitFor(pictureSize);

@@ -318,6 +318,13 @@ TEST_F(Watermarking, FitRefusesWhatCannotBeFitted)
     EXPECT_EQ(FitWatermark("", target).kind(), FailKind::Refused);
     EXPECT_EQ(FitWatermark(fake, target).kind(), FailKind::Unreadable);
     EXPECT_EQ(FitWatermark(box.path("missing.png"), target).kind(), FailKind::Unreadable);
+    // A sound header over damaged pixel data: the engine's decode refuses it.
+    QByteArray damaged = ReadAll(mark("damaged.png", 30, 30));
+    const qsizetype data = damaged.indexOf("IDAT") + 4;
+    for (qsizetype i = data + 2; i < damaged.size() - 16; ++i)
+        damaged[i] = char(0xa5);
+    ASSERT_TRUE(WriteAll(box.path("damaged.png"), damaged));
+    EXPECT_EQ(FitWatermark(box.path("damaged.png"), target).kind(), FailKind::Unreadable);
     EXPECT_EQ(FitWatermark(mark("m.png", 10, 10), fake).kind(), FailKind::Unreadable);
     // min side 2: limit 0, no mark fits.
     EXPECT_EQ(FitWatermark(mark("m.png", 10, 10), picture("strip.png", 50, 2)).kind(), FailKind::TooLarge);
