@@ -26,6 +26,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>%1 (%2)</translation>
     </message>
     <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
         <source>--depth 的值须为 1 到 8 的数字</source>
         <translation>--depth takes a number from 1 to 8</translation>
     </message>
@@ -414,8 +418,8 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>no terminal to type a password on: name a password file with --password-file</translation>
     </message>
     <message>
-        <source>注意：写出的图片与原图有明显差别（PSNR %1 dB），因为每个写入的通道都被拉伸到 0..255：</source>
-        <translation>note: the written picture differs visibly from the source (PSNR %1 dB), since every written channel is stretched to 0..255: </translation>
+        <source>注意：写出的图片与原图有明显差别（PSNR %1 dB），因为每个写入的通道都被拉伸到 0..255</source>
+        <translation>note: the written picture differs visibly from the source (PSNR %1 dB), since every written channel is stretched to 0..255</translation>
     </message>
     <message>
         <source>注意：图片有透明部分，写出的图片不再透明：</source>

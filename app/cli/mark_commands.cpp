@@ -62,7 +62,7 @@ int Watermark(const QStringList& arguments)
     if (!output)
         return ExitFor(output.kind());  // the notifier has said why
     if (!output->notice.isEmpty())
-        Err() << output->notice << Qt::endl;
+        Err() << Tr("%1：%2").arg(output->notice, picture) << Qt::endl;
     Out() << output->path << Qt::endl;
     return kOk;
 }

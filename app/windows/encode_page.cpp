@@ -84,6 +84,10 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     summary_->setObjectName(QStringLiteral("编辑框9"));
     summary_->setAccessibleName(QStringLiteral("图片信息（按空格或回车查看隐藏的图片）"));
     summary_->installEventFilter(this);
+    // The write-file button writes at once, so its note stands here, where it is chosen.
+    transparencyNote_ = MakeTransparencyNote(summary_);
+    transparencyNote_->move(summary_->width() - transparencyNote_->width() - 8,
+                            (summary_->height() - transparencyNote_->height()) / 2);
 
     stripTimer_.setInterval(AnimationClock().stripTickMs);
     connect(&stripTimer_, &QTimer::timeout, this, &EncodePage::stripTick);
@@ -131,6 +135,13 @@ void EncodePage::setSummary(const QString& text)
 {
     summary_->setText(text);
     summary_->setCursorPosition(0);
+}
+
+void EncodePage::setTransparencyNoteVisible(bool visible)
+{
+    transparencyNote_->setVisible(visible);
+    // The summary's text ends before the note.
+    summary_->setTextMargins(0, 0, visible ? transparencyNote_->width() + 12 : 0, 0);
 }
 
 QString EncodePage::summary() const

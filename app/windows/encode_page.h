@@ -22,6 +22,9 @@ public:
     void showFileCapacity(int depth, qint64 fileCapacity);
     void setSummary(const QString& text);
     QString summary() const;
+    // The note at the summary's right end that the picture's transparency is lost.
+    void setTransparencyNoteVisible(bool visible);
+    QLabel* transparencyNote() const { return transparencyNote_; }
 
     // Strip scroll: a click on the right (left) navigation button.
     void scrollStripLeft();
@@ -78,6 +81,7 @@ private:
     QLabel* markLead_;         // "写入最大"
     QLabel* markSuffix_;       // "的隐藏水印"
     QLineEdit* summary_;
+    QLabel* transparencyNote_;
     StripScroll scroll_;
     QTimer stripTimer_;
 };

@@ -4,6 +4,8 @@
 #include "core/picture_info.h"
 
 #include <QClipboard>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
@@ -65,8 +67,13 @@ void IntakeActions::loadPicture(const QString& path)
     // the box off the UI thread, once, while the loading effect and the engine runs go on.
     const PictureHeader header = load_->readHeader(path);
     raiseToFront();
+    model.setPictureTransparent(false);
+    context_.panel->setTransparencyNotesVisible(false);
     if (header.bytes <= 0)
         return;
+    // Whether the picture has transparent parts (a decode for the kinds that can have
+    // them) is found beside the detection.
+    QFuture<bool> transparency = QtConcurrent::run([path] { return HasTransparency(path); });
 
     model.setWelcomeMode(false);
     start_->sendAway();
@@ -95,6 +102,8 @@ void IntakeActions::loadPicture(const QString& path)
     const bool found = detectHidden();
     timing.detectDone = load_->elapsed();
     timing.detectEngineMs = context_.busy->engineMs() - engineBefore;
+    model.setPictureTransparent(transparency.result());
+    context_.panel->setTransparencyNotesVisible(model.pictureTransparent());
     load_->waitForDecode();
     if (!found) {
         loadOpening_ = true;

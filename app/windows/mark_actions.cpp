@@ -70,22 +70,22 @@ void MarkActions::writeWatermark()
         return;
     BusyFeedback::Scope busy(*context_.busy);
     // The operation tells the user about its failures itself; the page then stays.
-    const Expected<QString> written = context_.operations.writeWatermark(
+    const Expected<WrittenWatermark> written = context_.operations.writeWatermark(
         context_.model.currentPicture(), watermark_, context_.panel->markWritePage()->channels(), context_.notifier);
     if (written.ok()) {
-        lastResult_ = written.value();
-        showResult(lastResult_);
+        lastResult_ = written->path;
+        showResult(lastResult_, written->notice);
     }
 }
 
-void MarkActions::showResult(const QString& output)
+void MarkActions::showResult(const QString& output, const QString& notice)
 {
     // The views of the new picture are made while the panel is closed.
-    context_.navigator->openPage(InnerPage::MarkResult, 2, 200, TopSelection::None, [this, output] {
+    context_.navigator->openPage(InnerPage::MarkResult, 2, 200, TopSelection::None, [this, output, notice] {
         QPixmap view;
         if (context_.operations.makeViews(output).ok())
             view.load(ViewPath(3));
-        context_.panel->markResultPage()->showResult(output, view);
+        context_.panel->markResultPage()->showResult(output, view, notice);
     });
 }
 

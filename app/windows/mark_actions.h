@@ -33,7 +33,7 @@ signals:
     void loadRequested(const QString& path);
 
 private:
-    void showResult(const QString& output);
+    void showResult(const QString& output, const QString& notice);
     void saveResultAs();
     void open(const QString& path);
 

@@ -29,7 +29,7 @@ MarkWritePage::MarkWritePage(QWidget* parent) : TitledPage(QStringLiteral("写�
     preview_->setObjectName(QStringLiteral("水印预览"));
     preview_->setAccessibleName(QStringLiteral("水印预览，双击打开水印图片"));
     preview_->setGeometry(10, 10, 120, 120);
-    resized_ = MakeLabel(QStringLiteral("图片已缩放为合适大小"), this, 12, false, QColor(176, 104, 24));
+    resized_ = MakeLabel(QStringLiteral("图片已缩放为合适大小"), this, 12, false, NoteColour());
     resized_->move(kMargin, 189);
     resized_->hide();
 
@@ -55,6 +55,8 @@ MarkWritePage::MarkWritePage(QWidget* parent) : TitledPage(QStringLiteral("写�
     write_ = new TextButton(QStringLiteral("写入水印"), QSize(96, 30), true, this);
     write_->setAccessibleName(QStringLiteral("写入水印"));
     write_->move(kPanelWidth - kMargin - 96, 164);
+    transparencyNote_ = MakeTransparencyNote(this);
+    transparencyNote_->move(column, 172);
 
     connect(choose_, &QAbstractButton::clicked, this, &MarkWritePage::chooseClicked);
     connect(write_, &QAbstractButton::clicked, this, &MarkWritePage::writeClicked);
@@ -114,6 +116,12 @@ MarkResultPage::MarkResultPage(QWidget* parent) : TitledPage(QStringLiteral("成
     saveAs_->setObjectName(QStringLiteral("图形按钮17"));
     saveAs_->setAccessibleName(QStringLiteral("把处理后的图片另存为"));
     saveAs_->move(kPanelWidth - kMargin - 84, 114);
+    notice_ = MakeLabel(QString(), this, 12, false, NoteColour());
+    notice_->setObjectName(QStringLiteral("差别提示"));
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    notice_->setGeometry(column, 152, width, 60);
+    notice_->hide();
     MakeLabel(QStringLiteral("双击查看大图"), this, 12, false, Muted())->move(column, 218);
 
     OnLeftClick(openLink_, this, [this] { emit openClicked(); });
@@ -122,8 +130,10 @@ MarkResultPage::MarkResultPage(QWidget* parent) : TitledPage(QStringLiteral("成
     connect(view_, &PictureBox::doubleClicked, this, &MarkResultPage::viewDoubleClicked);
 }
 
-void MarkResultPage::showResult(const QString& output, const QPixmap& view)
+void MarkResultPage::showResult(const QString& output, const QPixmap& view, const QString& notice)
 {
+    notice_->setText(notice);
+    notice_->setVisible(!notice.isEmpty());
     output_ = output;
     path_->setText(output);
     // A path longer than the box shows its end, where the new picture's name is.

@@ -29,6 +29,7 @@ public:
     ChannelButton* greenButton() const { return green_; }
     ChannelButton* blueButton() const { return blue_; }
     TextButton* writeButton() const { return write_; }
+    QLabel* transparencyNote() const { return transparencyNote_; }
 
 signals:
     void chooseClicked();
@@ -46,6 +47,7 @@ private:
     ChannelButton* green_;
     ChannelButton* blue_;
     TextButton* write_;
+    QLabel* transparencyNote_;
 };
 
 class MarkResultPage : public TitledPage {
@@ -53,13 +55,15 @@ class MarkResultPage : public TitledPage {
 public:
     explicit MarkResultPage(QWidget* parent = nullptr);
 
-    void showResult(const QString& output, const QPixmap& view);
+    // notice: "" or WrittenWatermark::notice, shown under the commands.
+    void showResult(const QString& output, const QPixmap& view, const QString& notice = QString());
     QString output() const { return output_; }
 
     PictureBox* viewBox() const { return view_; }
     LinkLabel* openLink() const { return openLink_; }
     LinkLabel* loadLink() const { return loadLink_; }
     TextButton* saveAsButton() const { return saveAs_; }
+    QLabel* noticeLabel() const { return notice_; }
 
 signals:
     void openClicked();
@@ -73,6 +77,7 @@ private:
     LinkLabel* openLink_;  // 超级链接框3
     LinkLabel* loadLink_;  // 超级链接框10
     TextButton* saveAs_;   // 图形按钮17
+    QLabel* notice_;
     QString output_;
 };
 

@@ -21,6 +21,9 @@ public:
     // Size of the current picture as decoded at load (0 x 0 when it could not be).
     QSize pictureSize() const { return pictureSize_; }
     void setPictureSize(QSize size) { pictureSize_ = size; }
+    // Whether the current picture has parts that are not fully opaque (HasTransparency).
+    bool pictureTransparent() const { return pictureTransparent_; }
+    void setPictureTransparent(bool transparent) { pictureTransparent_ = transparent; }
 
     // Low bits per sample for file writing: 0 until the first load, then 1..8.
     int writeDepth() const { return writeDepth_; }
@@ -69,6 +72,7 @@ signals:
 private:
     QString currentPicture_;
     QSize pictureSize_;
+    bool pictureTransparent_ = false;
     int writeDepth_ = 0;
     bool welcomeMode_ = true;
     bool wheelEnabled_ = false;

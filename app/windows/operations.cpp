@@ -38,12 +38,7 @@ Operations Operations::Real()
     operations.showHiddenPlane = [](const QString& picture) { return ShowHiddenPlane(picture); };
     operations.fitWatermark = [](const QString& chosen, const QString& picture) { return FitWatermark(chosen, picture); };
     operations.writeWatermark = [](const QString& picture, const QString& watermark, Channels channels,
-                                   Notifier& notifier) -> Expected<QString> {
-        const Expected<WrittenWatermark> written = WriteWatermark(picture, watermark, channels, notifier);
-        if (!written)
-            return written.failure();
-        return written->path;
-    };
+                                   Notifier& notifier) { return WriteWatermark(picture, watermark, channels, notifier); };
     operations.makeViews = [](const QString& picture) { return MakeViews(picture); };
     operations.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     operations.chooseOpenPath = [](QWidget* parent, const QString& title, const QString& folder, const QString& filter) {

@@ -48,8 +48,8 @@ struct Operations {
     // Prepares a chosen watermark for the picture (FitWatermark).
     std::function<Expected<FittedWatermark>(const QString& chosen, const QString& picture)> fitWatermark;
     // Writes the watermark (WriteWatermark); reports its own failures through notifier.
-    std::function<Expected<QString>(const QString& picture, const QString& watermark, Channels channels,
-                                    Notifier& notifier)>
+    std::function<Expected<WrittenWatermark>(const QString& picture, const QString& watermark, Channels channels,
+                                             Notifier& notifier)>
         writeWatermark;
     // Makes the four spectrum views of a picture in the temp folder (MakeViews).
     std::function<Status(const QString& picture)> makeViews;

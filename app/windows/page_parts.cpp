@@ -101,6 +101,20 @@ QWidget* MakeFrame(QWidget* parent, const QRect& geometry)
     return frame;
 }
 
+QColor NoteColour()
+{
+    return QColor(176, 104, 24);
+}
+
+QLabel* MakeTransparencyNote(QWidget* parent)
+{
+    QLabel* note = MakeLabel(QStringLiteral("注意：写出的图片不再透明"), parent, 12, false, NoteColour());
+    note->setObjectName(QStringLiteral("透明提示"));
+    note->setToolTip(QStringLiteral("图片有透明部分，写出的图片不再透明"));
+    note->hide();
+    return note;
+}
+
 void CentreRow(const QList<QWidget*>& widgets, int centreX, int y, int gap)
 {
     int width = 0;

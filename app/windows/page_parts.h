@@ -50,6 +50,11 @@ void ApplyScrollBarRule(QPlainTextEdit* box);
 QLabel* MakeIcon(skins::Content kind, int side, QWidget* parent);
 // A light rounded frame for a picture box.
 QWidget* MakeFrame(QWidget* parent, const QRect& geometry);
+// The colour of a page's notes on what a write does to the picture ("图片已缩放为合适大小").
+QColor NoteColour();
+// A page's note that the picture's transparent parts are lost in every output, hidden
+// until the loaded picture has such parts (OperationPanel::setTransparencyNotesVisible).
+QLabel* MakeTransparencyNote(QWidget* parent);
 // Places widgets side by side, centred on centreX, with a small gap.
 void CentreRow(const QList<QWidget*>& widgets, int centreX, int y, int gap = 4);
 // Puts text into a one-line box, elided in the middle with "…" when it is wider than the

@@ -90,6 +90,13 @@ void OperationPanel::setInnerPage(InnerPage page)
     decodeButton_->setVisible(topButtons);
 }
 
+void OperationPanel::setTransparencyNotesVisible(bool visible)
+{
+    encode_->setTransparencyNoteVisible(visible);
+    writeText_->transparencyNote()->setVisible(visible);
+    markWrite_->transparencyNote()->setVisible(visible);
+}
+
 void OperationPanel::setTopSelection(TopSelection selection)
 {
     encodeButton_->setSelected(selection == TopSelection::Encode);

@@ -30,6 +30,9 @@ public:
     void setInnerPage(InnerPage page);
     void setTopSelection(TopSelection selection);
     TopSelection topSelection() const;
+    // Shows or hides, on every page a write starts from (encode, write-text, watermark
+    // write), the note that the picture's transparency is lost.
+    void setTransparencyNotesVisible(bool visible);
 
     SkinButton* encodeButton() const { return encodeButton_; }
     SkinButton* decodeButton() const { return decodeButton_; }

@@ -28,6 +28,8 @@ WriteTextPage::WriteTextPage(QWidget* parent) : TitledPage(QStringLiteral("写�
     write_->setObjectName(QStringLiteral("图形按钮7"));
     write_->setAccessibleName(QStringLiteral("写入文本"));
     write_->move(boxLeft + 416 - 96, 150);
+    transparencyNote_ = MakeTransparencyNote(this);
+    transparencyNote_->move(check_->x() + check_->width() + 16, 158);
 
     connect(text_, &QPlainTextEdit::textChanged, this, &WriteTextPage::textChanged);
     OnLeftClick(check_, this, [this] { emit checkClicked(); });

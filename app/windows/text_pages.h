@@ -24,6 +24,7 @@ public:
     QLabel* statusLabel() const { return status_; }
     LinkLabel* checkLink() const { return check_; }
     TextButton* writeButton() const { return write_; }
+    QLabel* transparencyNote() const { return transparencyNote_; }
 
     static QColor WritableColour() { return QColor(140, 210, 159); }
     static QColor NotWritableColour() { return QColor(239, 143, 146); }
@@ -39,6 +40,7 @@ private:
     QLabel* status_;        // 编辑框12
     LinkLabel* check_;      // 超级链接框2 "准确确认"
     TextButton* write_;     // 图形按钮7
+    QLabel* transparencyNote_;
     bool writable_ = true;
 };
 

@@ -305,9 +305,8 @@ Expected<WrittenWatermark> WriteWatermark(const QString& picture, const QString&
     WrittenWatermark written;
     written.psnr = Psnr(picture, info);
     if (written.psnr < kVisibleChangePsnr) {
-        written.notice = Tr("注意：写出的图片与原图有明显差别（PSNR %1 dB），因为每个写入的通道都被拉伸到 0..255：")
-                             .arg(written.psnr, 0, 'f', 1) +
-                         picture;
+        written.notice = Tr("注意：写出的图片与原图有明显差别（PSNR %1 dB），因为每个写入的通道都被拉伸到 0..255")
+                             .arg(written.psnr, 0, 'f', 1);
     }
     Expected<QString> output = CopyToFreeOutput(info, picture, QStringLiteral("_LXEW"));
     if (!output)

@@ -43,9 +43,9 @@ struct WrittenWatermark {
     QString path;   // the new picture
     double psnr;    // between source and new picture over all samples, dB; +inf when
                     // equal, NaN when the source could not be compared
-    QString notice; // "" or the note to show with the result: the new picture differs
-                    // visibly from the source (psnr below kVisibleChangePsnr), since every
-                    // written channel is stretched to 0..255
+    QString notice; // "" or the note to show with the result (one sentence, no path): the
+                    // new picture differs visibly from the source (psnr below
+                    // kVisibleChangePsnr), since every written channel is stretched to 0..255
 };
 
 // Writes watermark into the chosen channels of picture and copies the result to the first
