@@ -3,6 +3,7 @@
 # look at them: the start window, the about page, every page of the operation panel
 # (encode, too-large, write-text, write result for a file and a text, found-text,
 # found-file with a long name and locked with a password, watermark write and result,
+# the write pages' notes for a picture with transparent parts and a visibly recoloured one,
 # spectrum views), the batch window during and after a run, and a sheet of every skin
 # picture (also at twice the pixel ratio, as on a high-DPI screen). Uses the
 # application's test-only --screenshot switch (see app/windows/main.cpp); the pictures
@@ -40,7 +41,7 @@ head -c 300000 /dev/urandom >"$BIG"
 SMALL="$OUT/small.png"
 convert -seed 3 -size 160x120 plasma:gold-teal "$SMALL"
 TEXT=$'隐藏在图片里的一段文字。\nLumivex 岚纹：把文本写成二维码，藏进蓝色通道的最低位。\n第三行\n第四行\n第五行\n第六行，超过五行时出现滚动条'
-rm -f "$OUT"/sample_LX*.png "$OUT"/small_LX*.png
+rm -f "$OUT"/sample_LX*.png "$OUT"/small_LX*.png "$OUT"/sample-narrow_LX*.png
 run start "$OUT/start.png"
 run encode "$OUT/encode.png" --picture "$SAMPLE"
 run about "$OUT/about.png"
@@ -60,6 +61,17 @@ run text-result "$OUT/text-result.png" --picture "$SAMPLE" --text "$TEXT"
 run encode "$OUT/found-text.png" --picture "$OUT/sample_LXtext1.png"
 run mark-write "$OUT/mark-write.png" --picture "$SAMPLE"
 run mark-result "$OUT/mark-result.png" --picture "$SAMPLE"
+# A picture with transparent parts: the write pages note that the outputs lose them.
+CLEAR="$OUT/sample-clear.png"
+convert "$SAMPLE" \( -size 1200x800 gradient:white-gray60 \) -alpha off -compose copy_opacity -composite "$CLEAR"
+run encode "$OUT/encode-transparent.png" --picture "$CLEAR"
+run write-text "$OUT/write-text-transparent.png" --picture "$CLEAR" --text "$TEXT"
+run mark-write "$OUT/mark-write-transparent.png" --picture "$CLEAR"
+# A picture whose channels span a narrow range: the watermark's stretch changes it visibly
+# (with grain, so that the mark shows in its spectrum).
+NARROW="$OUT/sample-narrow.png"
+convert "$SAMPLE" -attenuate 0.6 +noise Gaussian +level 40%,58% "$NARROW"
+run mark-result "$OUT/mark-result-recoloured.png" --picture "$NARROW"
 run spectrum "$OUT/spectrum.png" --picture "$SAMPLE"
 run spectrum-green "$OUT/spectrum-green.png" --picture "$OUT/sample_LXEW1.png"
 # The batch window during and after a run, over pictures with a text, a file and nothing,

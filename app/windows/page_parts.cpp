@@ -110,6 +110,8 @@ QLabel* MakeTransparencyNote(QWidget* parent)
 {
     QLabel* note = MakeLabel(QStringLiteral("注意：写出的图片不再透明"), parent, 12, false, NoteColour());
     note->setObjectName(QStringLiteral("透明提示"));
+    // Inside a styled box (the encode page's summary) the palette alone would not hold.
+    note->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(NoteColour().name()));
     note->setToolTip(QStringLiteral("图片有透明部分，写出的图片不再透明"));
     note->hide();
     return note;
