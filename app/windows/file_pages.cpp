@@ -31,50 +31,28 @@ QString TooLargePage::text() const
     return text_->text();
 }
 
-WriteResultPage::WriteResultPage(QWidget* parent) : TitledPage(QString(), true, 18, parent)
+WriteResultPage::WriteResultPage(QWidget* parent) : ResultPage(QString(), kMargin + 90, 60, parent)
 {
     back_->setObjectName(QStringLiteral("图形按钮19"));
     title_->setObjectName(QStringLiteral("标签8"));
     icon_ = new QLabel(this);
     icon_->setObjectName(QStringLiteral("图片框2"));
     icon_->setGeometry(kMargin, 60, 72, 72);
-    auto* lead = MakeLabel(QStringLiteral("处理后的图片在原图所在目录下："), this, 12, false, Muted());
-    lead->setObjectName(QStringLiteral("编辑框10"));
-    lead->move(kMargin + 90, 60);
-    path_ = MakeLineBox(this, QRect(kMargin + 90, 84, kPanelWidth - 2 * kMargin - 90, 26));
-    path_->setObjectName(QStringLiteral("编辑框11"));
-    path_->setAccessibleName(QStringLiteral("处理后的图片"));
-    openLink_ = new LinkLabel(QStringLiteral("打开"), this, 13);
-    openLink_->setObjectName(QStringLiteral("超级链接框1"));
-    openLink_->move(kMargin + 92, 124);
-    loadLink_ = new LinkLabel(QStringLiteral("载入"), this, 13);
-    loadLink_->setObjectName(QStringLiteral("超级链接框9"));
-    loadLink_->move(kMargin + 92 + openLink_->width() + 18, 124);
-    saveAs_ = new TextButton(QStringLiteral("另存为"), QSize(84, 28), true, this);
-    saveAs_->setObjectName(QStringLiteral("图形按钮18"));
-    saveAs_->setAccessibleName(QStringLiteral("把处理后的图片另存为"));
-    saveAs_->move(kPanelWidth - kMargin - 84, 120);
-    OnLeftClick(openLink_, this, [this] { emit openClicked(); });
-    OnLeftClick(loadLink_, this, [this] { emit loadClicked(); });
-    connect(saveAs_, &QAbstractButton::clicked, this, &WriteResultPage::saveAsClicked);
+    leadLabel()->setObjectName(QStringLiteral("编辑框10"));
+    pathBox()->setObjectName(QStringLiteral("编辑框11"));
+    openLink()->setObjectName(QStringLiteral("超级链接框1"));
+    loadLink()->setObjectName(QStringLiteral("超级链接框9"));
+    saveAsButton()->setObjectName(QStringLiteral("图形按钮18"));
 }
 
 void WriteResultPage::showResult(const QString& output, ResultKind kind)
 {
     kind_ = kind;
-    path_->setText(output);
-    // A path longer than the box shows its end, where the new picture's name is.
-    path_->setCursorPosition(int(output.size()));
-    path_->setToolTip(output);
+    showOutput(output);
     const bool text = kind == ResultKind::Text;
     title_->setText(text ? QStringLiteral("成功把文本写入图片") : QStringLiteral("成功把文件写入图片"));
     title_->adjustSize();
     icon_->setPixmap(skins::ContentIcon(text ? skins::Content::Text : skins::Content::File, 72, devicePixelRatioF()));
-}
-
-QString WriteResultPage::output() const
-{
-    return path_->text();
 }
 
 FoundFilePage::FoundFilePage(QWidget* parent) : TitledPage(QStringLiteral("找到隐藏的文件"), false, 38, parent)

@@ -17,29 +17,17 @@ private:
     QLabel* text_;  // 编辑框3
 };
 
-// Shows where a write put its output, with open, save as, back and load.
-class WriteResultPage : public TitledPage {
+// Shows where a write of a file or a text put its output, with open, save as, back and
+// load.
+class WriteResultPage : public ResultPage {
     Q_OBJECT
 public:
     explicit WriteResultPage(QWidget* parent = nullptr);
     void showResult(const QString& output, ResultKind kind);
-    QString output() const;
     ResultKind kind() const { return kind_; }
-    LinkLabel* openLink() const { return openLink_; }
-    LinkLabel* loadLink() const { return loadLink_; }
-    TextButton* saveAsButton() const { return saveAs_; }
-
-signals:
-    void openClicked();
-    void saveAsClicked();
-    void loadClicked();
 
 private:
-    QLabel* icon_;         // 图片框2
-    QLineEdit* path_;      // 编辑框11
-    LinkLabel* openLink_;  // 超级链接框1
-    LinkLabel* loadLink_;  // 超级链接框9
-    TextButton* saveAs_;   // 图形按钮18
+    QLabel* icon_;  // 图片框2
     ResultKind kind_ = ResultKind::File;
 };
 

@@ -93,40 +93,26 @@ Channels MarkWritePage::channels() const
     return channels;
 }
 
-MarkResultPage::MarkResultPage(QWidget* parent) : TitledPage(QStringLiteral("成功把水印写入图片"), true, 18, parent)
+MarkResultPage::MarkResultPage(QWidget* parent)
+    : ResultPage(QStringLiteral("成功把水印写入图片"), kMargin + 194 + 16, 52, parent)
 {
     back_->setObjectName(QStringLiteral("图形按钮20"));
     QWidget* frame = MakeFrame(this, QRect(kMargin, 46, 194, 194));
     view_ = new PictureBox(frame);
     view_->setAccessibleName(QStringLiteral("水印图片的隐藏空间，双击查看大图"));
     view_->setGeometry(2, 2, 190, 190);
+    openLink()->setObjectName(QStringLiteral("超级链接框3"));
+    loadLink()->setObjectName(QStringLiteral("超级链接框10"));
+    saveAsButton()->setObjectName(QStringLiteral("图形按钮17"));
 
-    const int column = kMargin + 194 + 16;
-    const int width = kPanelWidth - kMargin - column;
-    MakeLabel(QStringLiteral("处理后的图片在原图所在目录下："), this, 12, false, Muted())->move(column, 52);
-    path_ = MakeLineBox(this, QRect(column, 76, width, 26));
-    path_->setAccessibleName(QStringLiteral("处理后的图片"));
-    openLink_ = new LinkLabel(QStringLiteral("打开"), this, 13);
-    openLink_->setObjectName(QStringLiteral("超级链接框3"));
-    openLink_->move(column + 2, 118);
-    loadLink_ = new LinkLabel(QStringLiteral("载入"), this, 13);
-    loadLink_->setObjectName(QStringLiteral("超级链接框10"));
-    loadLink_->move(column + 2 + openLink_->width() + 18, 118);
-    saveAs_ = new TextButton(QStringLiteral("另存为"), QSize(84, 28), true, this);
-    saveAs_->setObjectName(QStringLiteral("图形按钮17"));
-    saveAs_->setAccessibleName(QStringLiteral("把处理后的图片另存为"));
-    saveAs_->move(kPanelWidth - kMargin - 84, 114);
+    const int column = leadLabel()->x();
     notice_ = MakeLabel(QString(), this, 12, false, NoteColour());
     notice_->setObjectName(QStringLiteral("差别提示"));
     notice_->setWordWrap(true);
     notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    notice_->setGeometry(column, 152, width, 60);
+    notice_->setGeometry(column, 152, kPanelWidth - kMargin - column, 60);
     notice_->hide();
     MakeLabel(QStringLiteral("双击查看大图"), this, 12, false, Muted())->move(column, 218);
-
-    OnLeftClick(openLink_, this, [this] { emit openClicked(); });
-    OnLeftClick(loadLink_, this, [this] { emit loadClicked(); });
-    connect(saveAs_, &QAbstractButton::clicked, this, &MarkResultPage::saveAsClicked);
     connect(view_, &PictureBox::doubleClicked, this, &MarkResultPage::viewDoubleClicked);
 }
 
@@ -134,11 +120,7 @@ void MarkResultPage::showResult(const QString& output, const QPixmap& view, cons
 {
     notice_->setText(notice);
     notice_->setVisible(!notice.isEmpty());
-    output_ = output;
-    path_->setText(output);
-    // A path longer than the box shows its end, where the new picture's name is.
-    path_->setCursorPosition(int(output.size()));
-    path_->setToolTip(output);
+    showOutput(output);
     ShowFitted(view_, view);
 }
 

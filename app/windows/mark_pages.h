@@ -50,35 +50,23 @@ private:
     QLabel* transparencyNote_;
 };
 
-class MarkResultPage : public TitledPage {
+class MarkResultPage : public ResultPage {
     Q_OBJECT
 public:
     explicit MarkResultPage(QWidget* parent = nullptr);
 
     // notice: "" or WrittenWatermark::notice, shown under the commands.
     void showResult(const QString& output, const QPixmap& view, const QString& notice = QString());
-    QString output() const { return output_; }
 
     PictureBox* viewBox() const { return view_; }
-    LinkLabel* openLink() const { return openLink_; }
-    LinkLabel* loadLink() const { return loadLink_; }
-    TextButton* saveAsButton() const { return saveAs_; }
     QLabel* noticeLabel() const { return notice_; }
 
 signals:
-    void openClicked();
-    void saveAsClicked();
-    void loadClicked();
     void viewDoubleClicked();
 
 private:
     PictureBox* view_;
-    QLineEdit* path_;
-    LinkLabel* openLink_;  // 超级链接框3
-    LinkLabel* loadLink_;  // 超级链接框10
-    TextButton* saveAs_;   // 图形按钮17
     QLabel* notice_;
-    QString output_;
 };
 
 }  // namespace lumivex::windows

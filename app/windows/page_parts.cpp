@@ -162,4 +162,31 @@ TitledPage::TitledPage(const QString& title, bool hasBack, int top, QWidget* par
     }
 }
 
+ResultPage::ResultPage(const QString& title, int left, int top, QWidget* parent) : TitledPage(title, true, 18, parent)
+{
+    lead_ = MakeLabel(QStringLiteral("处理后的图片在原图所在目录下："), this, 12, false, skins::palette::Muted());
+    lead_->move(left, top);
+    path_ = MakeLineBox(this, QRect(left, top + 24, kPanelWidth - kMargin - left, 26));
+    path_->setAccessibleName(QStringLiteral("处理后的图片"));
+    openLink_ = new LinkLabel(QStringLiteral("打开"), this, 13);
+    openLink_->move(left + 2, top + 64);
+    loadLink_ = new LinkLabel(QStringLiteral("载入"), this, 13);
+    loadLink_->move(left + 2 + openLink_->width() + 18, top + 64);
+    saveAs_ = new TextButton(QStringLiteral("另存为"), QSize(84, 28), true, this);
+    saveAs_->setAccessibleName(QStringLiteral("把处理后的图片另存为"));
+    saveAs_->move(kPanelWidth - kMargin - 84, top + 60);
+    OnLeftClick(openLink_, this, [this] { emit openClicked(); });
+    OnLeftClick(loadLink_, this, [this] { emit loadClicked(); });
+    connect(saveAs_, &QAbstractButton::clicked, this, &ResultPage::saveAsClicked);
+}
+
+void ResultPage::showOutput(const QString& output)
+{
+    output_ = output;
+    path_->setText(output);
+    // A path longer than the box shows its end, where the new picture's name is.
+    path_->setCursorPosition(int(output.size()));
+    path_->setToolTip(output);
+}
+
 }  // namespace lumivex::windows

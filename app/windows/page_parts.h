@@ -80,4 +80,35 @@ protected:
     SkinButton* back_ = nullptr;
 };
 
+// A page that says where a write put its new picture: the lead text over the picture's
+// path, the open and load links and the save-as button, and the commands they give.
+class ResultPage : public TitledPage {
+    Q_OBJECT
+public:
+    QString output() const { return output_; }
+    QLabel* leadLabel() const { return lead_; }
+    QLineEdit* pathBox() const { return path_; }
+    LinkLabel* openLink() const { return openLink_; }
+    LinkLabel* loadLink() const { return loadLink_; }
+    TextButton* saveAsButton() const { return saveAs_; }
+
+signals:
+    void openClicked();
+    void saveAsClicked();
+    void loadClicked();
+
+protected:
+    // The rows from (left, top) to the panel's right margin.
+    ResultPage(const QString& title, int left, int top, QWidget* parent);
+    void showOutput(const QString& output);
+
+private:
+    QLabel* lead_;          // "处理后的图片在原图所在目录下："
+    QLineEdit* path_;
+    LinkLabel* openLink_;   // "打开"
+    LinkLabel* loadLink_;   // "载入"
+    TextButton* saveAs_;    // "另存为"
+    QString output_;
+};
+
 }  // namespace lumivex::windows
