@@ -232,31 +232,32 @@ void BatchWindow::forget(QTreeWidgetItem* item)
     rows_.remove(item->data(kName, Qt::UserRole).toLongLong());
 }
 
-void BatchWindow::openSelectedInLumivex()
+QString BatchWindow::selectedFile()
 {
     QTreeWidgetItem* item = selectedRow();
-    if (!item || running_ || model_.busy())
-        return;
+    if (!item)
+        return QString();
     const QString path = item->text(kPath);
     if (!QFileInfo(path).isFile()) {
         notifier_.error(ErrorTitle(), QStringLiteral("文件不存在：") + path);
-        return;
+        return QString();
     }
-    if (host_.loadPicture)
+    return path;
+}
+
+void BatchWindow::openSelectedInLumivex()
+{
+    if (running_ || model_.busy() || !selectedRow())
+        return;
+    const QString path = selectedFile();
+    if (!path.isEmpty() && host_.loadPicture)
         host_.loadPicture(path);
 }
 
 void BatchWindow::previewSelected()
 {
-    QTreeWidgetItem* item = selectedRow();
-    if (!item)
-        return;
-    const QString path = item->text(kPath);
-    if (!QFileInfo(path).isFile()) {
-        notifier_.error(ErrorTitle(), QStringLiteral("文件不存在：") + path);
-        return;
-    }
-    if (host_.openFile && !host_.openFile(path))
+    const QString path = selectedFile();
+    if (!path.isEmpty() && host_.openFile && !host_.openFile(path))
         notifier_.error(ErrorTitle(), OpenFailedText(path));
 }
 
@@ -282,29 +283,29 @@ bool BatchWindow::startRun()
     // The main window's operations and a run share the scratch folder: one at a time.
     if (running_ || model_.busy())
         return false;
-    running_ = true;
     stopRequested_ = false;
     model_.enterBusy();
-    process_->setEnabled(false);
-    detect_->setEnabled(false);
-    script_->setEnabled(false);
-    stop_->setEnabled(true);
     progress_->setRange(0, 1);
     progress_->setValue(0);
     progressText_->clear();
-    progressAction_->setVisible(true);
+    showRunning(true);
     return true;
 }
 
 void BatchWindow::endRun()
 {
     model_.leaveBusy();
-    running_ = false;
-    process_->setEnabled(true);
-    detect_->setEnabled(true);
-    script_->setEnabled(true);
-    stop_->setEnabled(false);
-    progressAction_->setVisible(false);
+    showRunning(false);
+}
+
+void BatchWindow::showRunning(bool running)
+{
+    running_ = running;
+    process_->setEnabled(!running);
+    detect_->setEnabled(!running);
+    script_->setEnabled(!running);
+    stop_->setEnabled(running);
+    progressAction_->setVisible(running);
 }
 
 void BatchWindow::requestStop()

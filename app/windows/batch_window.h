@@ -114,9 +114,14 @@ private:
     void runLines(const QString& script);
     bool startRun();
     void endRun();
+    // The run's commands enabled and the progress shown while a run goes on, and back.
+    void showRunning(bool running);
     void showProgress(int index, int count);
     void layoutList();
     QTreeWidgetItem* selectedRow() const;
+    // The selected row's file; "" when no row is selected or, said through the notifier,
+    // when its file no longer exists.
+    QString selectedFile();
     void forget(QTreeWidgetItem* item);
 
     AppModel& model_;
