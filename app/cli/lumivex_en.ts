@@ -18,6 +18,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>%1 items failed:</translation>
     </message>
     <message>
+        <source>%1 会显示窗口，只能在单独的进程中运行</source>
+        <translation>%1 shows windows and runs only as its own process</translation>
+    </message>
+    <message>
         <source>%1的大小:%2 大于本张图片最大可容纳空间:%3</source>
         <translation>%1 is %2, more than this picture can hold: %3</translation>
     </message>
@@ -74,12 +78,24 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>not UTF-8 text: </translation>
     </message>
     <message>
+        <source>不是可读取的图片，或者图片已损坏：%1</source>
+        <translation>not a readable picture, or a damaged one: %1</translation>
+    </message>
+    <message>
         <source>不是文件夹：</source>
         <translation>not a folder: </translation>
     </message>
     <message>
         <source>不是普通文件</source>
         <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>不是普通文件（管道或设备）：%1</source>
+        <translation>not a regular file (a pipe or a device): %1</translation>
+    </message>
+    <message>
+        <source>不能读取 GIF 图片：%1</source>
+        <translation>GIF pictures cannot be read: %1</translation>
     </message>
     <message>
         <source>两次输入的密码不一致</source>
@@ -96,6 +112,18 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>二维码边长 %1 px，超过本张图片 (%2 x %3) 可容纳的 %4 px</source>
         <translation>the QR symbol is %1 px a side, more than the %4 px this picture (%2 x %3) can hold</translation>
+    </message>
+    <message>
+        <source>信息图片 %1x%2 放不进 %3x%4 的载体：%5</source>
+        <translation>info picture of %1x%2 does not fit the carrier of %3x%4: %5</translation>
+    </message>
+    <message>
+        <source>信息图片缩到载体尺寸 %1x%2 后什么也不剩：%3</source>
+        <translation>info picture shrinks to nothing at the carrier's size %1x%2: %3</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>out of memory</translation>
     </message>
     <message>
         <source>再次输入密码：</source>
@@ -182,12 +210,44 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>PICTURE MARK [--channels r,g,b]</translation>
     </message>
     <message>
+        <source>图片不存在：%1</source>
+        <translation>picture not found: %1</translation>
+    </message>
+    <message>
         <source>图片太小，无法写入水印：</source>
         <translation>the picture is too small for a watermark: </translation>
     </message>
     <message>
+        <source>图片尺寸 %1x%2 超出范围（每边 1 到 %3 像素，总共不超过 %4 像素）：%5</source>
+        <translation>picture size %1x%2 is outside 1x1 to %3 per side and %4 pixels: %5</translation>
+    </message>
+    <message>
         <source>图片已缩放为合适大小</source>
         <translation>the watermark was resized to fit the picture</translation>
+    </message>
+    <message>
+        <source>图片库出错：%1（位于 %2）</source>
+        <translation>picture library error: %1 (in %2)</translation>
+    </message>
+    <message>
+        <source>图片文件不完整：%1</source>
+        <translation>picture file is truncated: %1</translation>
+    </message>
+    <message>
+        <source>图片文件已损坏（JPEG 数据有误）：%1</source>
+        <translation>picture file is damaged (corrupt JPEG data): %1</translation>
+    </message>
+    <message>
+        <source>图片文件是空的：%1</source>
+        <translation>picture file is empty: %1</translation>
+    </message>
+    <message>
+        <source>图片解码后的采样类型不对：%1</source>
+        <translation>picture decodes to an unexpected sample type: %1</translation>
+    </message>
+    <message>
+        <source>图片路径是文件夹：%1</source>
+        <translation>picture path is a folder: %1</translation>
     </message>
     <message>
         <source>失败：</source>
@@ -230,6 +290,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>extracted: </translation>
     </message>
     <message>
+        <source>引擎命令 %1 要 %2 个参数，给的是 %3 个</source>
+        <translation>%1 takes %2 arguments, not %3</translation>
+    </message>
+    <message>
         <source>引擎失败，退出码 %1</source>
         <translation>the engine failed with exit code %1</translation>
     </message>
@@ -254,8 +318,20 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>the engine did not show the picture</translation>
     </message>
     <message>
+        <source>引擎没有这个命令：%1</source>
+        <translation>unknown verb: %1</translation>
+    </message>
+    <message>
+        <source>引擎请求格式有误：%1</source>
+        <translation>malformed request: %1</translation>
+    </message>
+    <message>
         <source>引擎运行超过 %1 秒，已被结束</source>
         <translation>the engine ran longer than %1 seconds and was ended</translation>
+    </message>
+    <message>
+        <source>意外失败</source>
+        <translation>unexpected failure</translation>
     </message>
     <message>
         <source>把一个频谱视图（0 蓝、1 绿、2 红、3 全部）导出到图片旁，名为 图片_LX[B|G|R|RGB]&lt;n&gt;.png</source>
@@ -338,6 +414,46 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>invalid channel code: </translation>
     </message>
     <message>
+        <source>无法写入图片：%1</source>
+        <translation>cannot write picture: %1</translation>
+    </message>
+    <message>
+        <source>无法写入输出文件：%1</source>
+        <translation>cannot write output file: %1</translation>
+    </message>
+    <message>
+        <source>无法创建输出文件：%1</source>
+        <translation>cannot create output file: %1</translation>
+    </message>
+    <message>
+        <source>无法加载图片编解码库（%1）：%2</source>
+        <translation>cannot load the picture codecs (%1): %2</translation>
+    </message>
+    <message>
+        <source>无法加载窗口模块：%1</source>
+        <translation>cannot load the window module: %1</translation>
+    </message>
+    <message>
+        <source>无法启动窗口：%1</source>
+        <translation>cannot start the windows: %1</translation>
+    </message>
+    <message>
+        <source>无法在显示器 %1 上打开窗口：%2</source>
+        <translation>cannot open a window on the display %1: %2</translation>
+    </message>
+    <message>
+        <source>无法在显示器上打开窗口：%1</source>
+        <translation>cannot open a window on the display: %1</translation>
+    </message>
+    <message>
+        <source>无法打开图片：%1</source>
+        <translation>cannot open picture: %1</translation>
+    </message>
+    <message>
+        <source>无法打开文件！</source>
+        <translation>open error!</translation>
+    </message>
+    <message>
         <source>无法查看隐藏的图片：</source>
         <translation>cannot show the hidden picture: </translation>
     </message>
@@ -406,12 +522,20 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>TEMPLATE FILE [--n N]</translation>
     </message>
     <message>
+        <source>水印 %1x%2 大于频谱象限 %3x%4：%5</source>
+        <translation>watermark of %1x%2 is larger than the spectrum quadrant of %3x%4: %5</translation>
+    </message>
+    <message>
         <source>水印缩放失败：</source>
         <translation>cannot resize the watermark: </translation>
     </message>
     <message>
         <source>水印：%1 x %1 像素</source>
         <translation>watermark: %1 x %1 px</translation>
+    </message>
+    <message>
+        <source>没有可以显示窗口的显示器：%1</source>
+        <translation>no display to show the windows on: %1</translation>
     </message>
     <message>
         <source>没有可输入密码的终端，请用 --password-file 指定密码文件</source>
@@ -442,8 +566,16 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>line %1</translation>
     </message>
     <message>
+        <source>缩放尺寸 %1 行 x %2 列不是正数：%3</source>
+        <translation>resize size %1 rows x %2 columns is not positive: %3</translation>
+    </message>
+    <message>
         <source>视图代码须为 0、1、2 或 3</source>
         <translation>the view code is 0, 1, 2 or 3</translation>
+    </message>
+    <message>
+        <source>读取图片出错：%1</source>
+        <translation>cannot read picture: %1</translation>
     </message>
     <message>
         <source>输出图片中隐藏的文本；没有文本时不输出，并在标准错误上说明</source>
@@ -454,12 +586,20 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>output names used up: </translation>
     </message>
     <message>
+        <source>输出文件的扩展名没有对应的图片格式：%1</source>
+        <translation>no picture format for the output's extension: %1</translation>
+    </message>
+    <message>
         <source>这张图片无法承载此水印（写入后在频谱中看不出水印）：</source>
         <translation>this picture cannot carry this watermark (the mark does not show in the spectrum after writing): </translation>
     </message>
     <message>
         <source>退出状态：0 成功；2 用户可以处理的拒绝（太大、不可写入、文件已存在未替换、输出文件名已用尽）；1 其他失败</source>
         <translation>exit status: 0 success; 2 a refusal you can act on (too large, not writable, file exists and was not replaced, output names used up); 1 other failures</translation>
+    </message>
+    <message>
+        <source>通道选择 %1 不在 0（蓝）到 2（红）之间：%2</source>
+        <translation>channel selector %1 is outside 0 (blue) to 2 (red): %2</translation>
     </message>
     <message>
         <source>错误</source>

@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "data_folder.h"
+#include "engine_reason.h"
 #include "engine_session.h"
 #include "picture_info.h"
 #include "tr.h"
@@ -119,7 +120,7 @@ QString EngineRun::reason() const
     if (timedOut)
         return Tr("引擎运行超过 %1 秒，已被结束").arg(limitMs / 1000);
     if (!errorText.isEmpty())
-        return errorText;
+        return EngineReasonText(errorText);
     if (crashed)
         return Tr("引擎意外终止");
     return Tr("引擎失败，退出码 %1").arg(exitCode);

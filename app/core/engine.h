@@ -26,7 +26,8 @@ struct EngineRun {
     QString errorText;      // what the engine wrote on stderr, trimmed
 
     bool succeeded() const { return started && !crashed && exitCode == 0; }
-    // The engine's own reason for a failure, for showing to the user; "" on success.
+    // The reason for a failure in the user's language (the engine's line through
+    // EngineReasonText, engine_reason.h), for showing to the user; "" on success.
     QString reason() const;
 };
 

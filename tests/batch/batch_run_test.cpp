@@ -241,8 +241,8 @@ TEST_F(BatchRun, ScriptLineFailuresCarryTheEngineReasonAndTheRestRuns)
     EXPECT_TRUE(QFileInfo(box.path("o2.png")).isFile());
     // A verb the engine does not know, and a known one with a word missing.
     EXPECT_EQ(report.failures[1].label, QStringLiteral("第 3 行"));
-    EXPECT_EQ(report.failures[1].message, QStringLiteral("Murkweller: unknown verb: paint"));
-    EXPECT_EQ(report.failures[2].message, QStringLiteral("Murkweller: de_dtf_3 takes 2 arguments, not 1"));
+    EXPECT_EQ(report.failures[1].message, QStringLiteral("引擎没有这个命令：paint"));
+    EXPECT_EQ(report.failures[2].message, QStringLiteral("引擎命令 de_dtf_3 要 2 个参数，给的是 1 个"));
 }
 
 }  // namespace
