@@ -292,10 +292,16 @@ bool BatchWindow::startRun()
     return true;
 }
 
-void BatchWindow::endRun()
+void BatchWindow::endRun(batch::RunReport report)
 {
+    report_ = std::move(report);
     model_.leaveBusy();
     showRunning(false);
+    if (!report_.failures.empty())
+        notifier_.error(ErrorTitle(), batch::FailureSummary(report_));
+    emit runFinished();
+    if (closeAfterRun_)
+        close();
 }
 
 void BatchWindow::showRunning(bool running)
@@ -360,13 +366,7 @@ void BatchWindow::run(const batch::RowStep& step, const std::function<void(QTree
             return std::nullopt;
         return item->text(kPath);
     };
-    report_ = batch::RunRows(int(ids.size()), itemAt, step, hooks);
-    endRun();
-    if (!report_.failures.empty())
-        notifier_.error(ErrorTitle(), batch::FailureSummary(report_));
-    emit runFinished();
-    if (closeAfterRun_)
-        close();
+    endRun(batch::RunRows(int(ids.size()), itemAt, step, hooks));
 }
 
 void BatchWindow::detectAll()
@@ -451,13 +451,7 @@ void BatchWindow::runLines(const QString& script)
         QCoreApplication::processEvents();
     };
     hooks.stopRequested = [this] { return stopRequested_; };
-    report_ = batch::RunScript(script, hooks);
-    endRun();
-    if (!report_.failures.empty())
-        notifier_.error(ErrorTitle(), batch::FailureSummary(report_));
-    emit runFinished();
-    if (closeAfterRun_)
-        close();
+    endRun(batch::RunScript(script, hooks));
 }
 
 // --- layout and events ------------------------------------------------------------------------

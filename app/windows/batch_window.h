@@ -113,7 +113,9 @@ private:
              const std::function<void(QTreeWidgetItem*, const batch::RowResult&)>& finished);
     void runLines(const QString& script);
     bool startRun();
-    void endRun();
+    // Keeps the run's report, says its failures, and closes the window when that was asked
+    // for during the run.
+    void endRun(batch::RunReport report);
     // The run's commands enabled and the progress shown while a run goes on, and back.
     void showRunning(bool running);
     void showProgress(int index, int count);
