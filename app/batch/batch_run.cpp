@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QThread>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -74,19 +75,34 @@ RunReport RunRows(const QStringList& items, const RowStep& step, const RunHooks&
 
 namespace {
 
-// The rows of a run that goes two at a time: which row is next to take, which results are
-// in, and how far the report has got.
+// The rows of a run that goes two at a time: their paths, which row is next to take, which
+// results are in, and how far the report has got.
 struct SharedRows {
-    explicit SharedRows(int count) : results(size_t(count)) {}
+    explicit SharedRows(std::vector<std::optional<QString>> taken)
+        : paths(std::move(taken)), results(paths.size()) {}
     // The helper works at most this many rows beyond the last one reported, so that results
     // waiting for their turn stay few.
     static constexpr int kAhead = 4;
     std::mutex lock;
     std::condition_variable changed;
+    std::vector<std::optional<QString>> paths;  // none for a row that left the list before it was taken
     int next = 0;      // the first row nobody has taken
     int reported = 0;  // rows reported so far
     bool stop = false;
     std::vector<std::optional<RowResult>> results;
+
+    int count() const { return int(paths.size()); }
+    // The next row to work on and its path, passing rows without one; -1 when none is left.
+    // Called with the lock held.
+    int take(QString* path)
+    {
+        while (next < count() && !paths[size_t(next)])
+            ++next;
+        if (next >= count())
+            return -1;
+        *path = *paths[size_t(next)];
+        return next++;
+    }
 };
 
 void Store(SharedRows& rows, int index, RowResult result)
@@ -98,32 +114,65 @@ void Store(SharedRows& rows, int index, RowResult result)
     rows.changed.notify_all();
 }
 
+// How often the calling thread calls the waiting hook while it waits for the helper.
+constexpr int kWaitingMs = 20;
+
 }  // namespace
 
 RunReport RunRowsTwoAtATime(const QStringList& items, const RowStep& step, const RunHooks& hooks)
 {
-    const int count = int(items.size());
+    return RunRowsTwoAtATime(
+        int(items.size()), [&items](int i) { return std::optional<QString>(items.at(i)); }, step, hooks);
+}
+
+RunReport RunRowsTwoAtATime(int count, const ItemAt& itemAt, const RowStep& step, const RunHooks& hooks)
+{
     if (count < 2 || QThread::idealThreadCount() < 2)
-        return RunRows(items, step, hooks);
-    SharedRows rows(count);
+        return RunRows(count, itemAt, step, hooks);
+    // The helper never asks itemAt: the list may live on the calling thread.
+    std::vector<std::optional<QString>> paths;
+    paths.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        paths.push_back(itemAt(i));
+    SharedRows rows(std::move(paths));
     std::unique_ptr<QThread> helper(QThread::create([&] {
         const OwnScratchFolder scratch(QStringLiteral("rows"));
         const OwnEngineSession session;
         for (;;) {
             int index = -1;
+            QString path;
             {
                 std::unique_lock<std::mutex> hold(rows.lock);
                 rows.changed.wait(hold, [&] {
                     return rows.stop || rows.next >= count || rows.next < rows.reported + SharedRows::kAhead;
                 });
-                if (rows.stop || rows.next >= count)
+                if (rows.stop || (index = rows.take(&path)) < 0)
                     return;
-                index = rows.next++;
             }
-            Store(rows, index, step(index, items.at(index)));
+            Store(rows, index, step(index, path));
         }
     }));
     helper->start();
+
+    const auto waitFor = [&](std::unique_lock<std::mutex>& hold, int i) {
+        const auto in = [&] { return rows.results[size_t(i)].has_value(); };
+        if (!hooks.waiting) {
+            rows.changed.wait(hold, in);
+            return;
+        }
+        while (!rows.changed.wait_for(hold, std::chrono::milliseconds(kWaitingMs), in)) {
+            hold.unlock();
+            hooks.waiting();
+            hold.lock();
+        }
+    };
+    const auto reported = [&](int i) {
+        {
+            const std::lock_guard<std::mutex> hold(rows.lock);
+            rows.reported = i + 1;
+        }
+        rows.changed.notify_all();
+    };
 
     RunReport report;
     report.count = count;
@@ -132,42 +181,53 @@ RunReport RunRowsTwoAtATime(const QStringList& items, const RowStep& step, const
             report.stopped = true;
             break;
         }
+        std::optional<QString> path;
+        {
+            const std::lock_guard<std::mutex> hold(rows.lock);
+            path = rows.paths[size_t(i)];
+        }
+        if (!path || !itemAt(i)) {
+            // Gone from the list: nobody takes the row any more, and a result the helper
+            // has or will have for it is not looked at.
+            {
+                const std::lock_guard<std::mutex> hold(rows.lock);
+                rows.paths[size_t(i)].reset();
+            }
+            ++report.skipped;
+            reported(i);
+            continue;
+        }
         if (hooks.starting)
             hooks.starting(i, count);
         // Until row i is in: take the next free row here, or wait for the helper's.
         std::optional<RowResult> result;
         for (;;) {
             int index = -1;
+            QString taken;
             {
                 std::unique_lock<std::mutex> hold(rows.lock);
-                if (!rows.results[size_t(i)] && rows.next >= count)
-                    rows.changed.wait(hold, [&] { return rows.results[size_t(i)].has_value(); });
                 if (rows.results[size_t(i)]) {
                     result = std::move(rows.results[size_t(i)]);
                     rows.results[size_t(i)].reset();
                     break;
                 }
-                if (rows.next > i) {
-                    // Row i is the helper's: work on a later row meanwhile, or wait.
-                    if (rows.next >= i + SharedRows::kAhead) {
-                        rows.changed.wait(hold, [&] { return rows.results[size_t(i)].has_value(); });
-                        continue;
-                    }
+                // Row i is the helper's once taken: work on a later row meanwhile, unless
+                // far enough ahead already or none is left.
+                if (rows.next < i + SharedRows::kAhead)
+                    index = rows.take(&taken);
+                if (index < 0) {
+                    waitFor(hold, i);
+                    continue;
                 }
-                index = rows.next++;
             }
-            Store(rows, index, step(index, items.at(index)));
+            Store(rows, index, step(index, taken));
         }
         ++report.handled;
         if (!result->ok)
-            report.failures.push_back(RowFailure{i, items.at(i), NameOf(items.at(i)), result->message});
+            report.failures.push_back(RowFailure{i, *path, NameOf(*path), result->message});
         if (hooks.finished)
             hooks.finished(i, count, *result);
-        {
-            const std::lock_guard<std::mutex> hold(rows.lock);
-            rows.reported = i + 1;
-        }
-        rows.changed.notify_all();
+        reported(i);
     }
     {
         const std::lock_guard<std::mutex> hold(rows.lock);

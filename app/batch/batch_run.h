@@ -50,6 +50,9 @@ struct RunHooks {
     std::function<void(int index, int count, const RowResult& result)> finished;
     // Asked after each row but the last: true ends the run there.
     std::function<bool()> stopRequested;
+    // Two at a time only: called on the calling thread every few milliseconds while it
+    // waits for a row the helper thread has, so that a window can keep painting.
+    std::function<void()> waiting;
 };
 
 // Where a run takes its rows from. The count is taken once, when the run starts; itemAt
@@ -67,6 +70,11 @@ RunReport RunRows(const QStringList& items, const RowStep& step, const RunHooks&
 // in row order, as RunRows calls them; a stop request ends the run after the row just
 // reported, and a row the helper was working on then is finished and dropped.
 RunReport RunRowsTwoAtATime(const QStringList& items, const RowStep& step, const RunHooks& hooks = {});
+// The same over rows that may leave the list during the run, as RunRows(count, itemAt, ...):
+// itemAt is asked on the calling thread only, once per row when the run starts (the paths
+// the steps get) and again at each row's turn; a row that gives nothing then is skipped,
+// and a result the helper already had for it is dropped.
+RunReport RunRowsTwoAtATime(int count, const ItemAt& itemAt, const RowStep& step, const RunHooks& hooks = {});
 
 // The failures of a run as one message: a lead line with their number, then one line per
 // failed row ("label：reason"), at most maxLines of them and a closing line for the rest.

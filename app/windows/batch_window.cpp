@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -335,7 +336,8 @@ void BatchWindow::showProgress(int index, int count)
 }
 
 void BatchWindow::run(const batch::RowStep& step, const std::function<void(QTreeWidgetItem*)>& starting,
-                      const std::function<void(QTreeWidgetItem*, const batch::RowResult&)>& finished)
+                      const std::function<void(QTreeWidgetItem*, const batch::RowResult&)>& finished,
+                      bool twoAtATime)
 {
     if (!startRun())
         return;
@@ -360,13 +362,17 @@ void BatchWindow::run(const batch::RowStep& step, const std::function<void(QTree
         QCoreApplication::processEvents();
     };
     hooks.stopRequested = [this] { return stopRequested_; };
+    // While the helper thread's row is awaited the window paints and holds input, as it
+    // does during an engine run of its own.
+    hooks.waiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     const batch::ItemAt itemAt = [&](int index) -> std::optional<QString> {
         QTreeWidgetItem* item = rows_.value(ids[index]);
         if (!item)
             return std::nullopt;
         return item->text(kPath);
     };
-    endRun(batch::RunRows(int(ids.size()), itemAt, step, hooks));
+    const int count = int(ids.size());
+    endRun(twoAtATime ? batch::RunRowsTwoAtATime(count, itemAt, step, hooks) : batch::RunRows(count, itemAt, step, hooks));
 }
 
 void BatchWindow::detectAll()
@@ -377,7 +383,7 @@ void BatchWindow::detectAll()
         list_->topLevelItem(i)->setText(kDetection, batch::PendingText());
     run([](int, const QString& picture) { return batch::DetectRow(picture); },
         [](QTreeWidgetItem* item) { item->setText(kDetection, batch::DetectingText()); },
-        [](QTreeWidgetItem* item, const batch::RowResult& result) { item->setText(kDetection, result.shown); });
+        [](QTreeWidgetItem* item, const batch::RowResult& result) { item->setText(kDetection, result.shown); }, true);
 }
 
 void BatchWindow::runOperation(Operation op)

@@ -108,9 +108,11 @@ protected:
 
 private:
     // Runs step over the rows of the list, with its progress and its summary.
-    // starting runs before each row's step, on that row.
+    // starting runs before each row's step, on that row. Two at a time for steps that may
+    // run on another thread (the detection); the rows are still reported in list order.
     void run(const batch::RowStep& step, const std::function<void(QTreeWidgetItem*)>& starting,
-             const std::function<void(QTreeWidgetItem*, const batch::RowResult&)>& finished);
+             const std::function<void(QTreeWidgetItem*, const batch::RowResult&)>& finished,
+             bool twoAtATime = false);
     void runLines(const QString& script);
     bool startRun();
     // Keeps the run's report, says its failures, and closes the window when that was asked

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -207,6 +209,79 @@ TEST_F(BatchRun, TwoAtATimeReportsInRowOrderAndStops)
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.handled, 3);
     EXPECT_EQ(events, expected.mid(0, 6));
+}
+
+// Two at a time over a list that changes: rows that left it before their turn are skipped
+// and whatever the helper had already come to for them is dropped (not reported, not a
+// failure); rows added are not part of the run; the rest are reported in order.
+TEST_F(BatchRun, TwoAtATimeOverAChangingListSkipsRowsGoneBeforeTheirTurn)
+{
+    QStringList list;
+    for (int i = 0; i < 7; ++i)
+        list << QStringLiteral("row%1").arg(i);
+    std::vector<bool> gone(7, false);
+    std::mutex lock;
+    std::condition_variable stepped;
+    std::set<int> ran;
+    const RowStep step = [&](int index, const QString& item) {
+        QThread::msleep(index % 2 ? 15 : 2);
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            ran.insert(index);
+        }
+        stepped.notify_all();
+        // Every row that ends up dropped fails, so a dropped result that got counted shows.
+        return RowResult{index != 2 && index != 5, item, QStringLiteral("failed")};
+    };
+    const bool two = QThread::idealThreadCount() >= 2;
+    QStringList events;
+    RunHooks hooks;
+    hooks.starting = [&](int index, int) { events << QStringLiteral("start %1").arg(index); };
+    hooks.finished = [&](int index, int, const RowResult& r) {
+        events << QStringLiteral("done %1 %2").arg(index).arg(r.shown);
+        if (index != 0)
+            return;
+        // The helper runs ahead of the report: row 2's result is in before the row leaves.
+        if (two) {
+            std::unique_lock<std::mutex> hold(lock);
+            EXPECT_TRUE(stepped.wait_for(hold, std::chrono::seconds(10), [&] { return ran.count(2) > 0; }));
+        }
+        gone[2] = gone[5] = true;
+        list << QStringLiteral("added");
+    };
+    bool waitedElsewhere = false;
+    hooks.waiting = [&] { waitedElsewhere |= QThread::currentThread() != QCoreApplication::instance()->thread(); };
+    const ItemAt itemAt = [&](int index) -> std::optional<QString> {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        if (gone[size_t(index)])
+            return std::nullopt;
+        return list.at(index);
+    };
+    const RunReport report = RunRowsTwoAtATime(int(list.size()), itemAt, step, hooks);
+    QStringList expected;
+    for (const int i : {0, 1, 3, 4, 6})
+        expected << QStringLiteral("start %1").arg(i) << QStringLiteral("done %1 row%1").arg(i);
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(report.count, 7);
+    EXPECT_EQ(report.handled, 5);
+    EXPECT_EQ(report.skipped, 2);
+    EXPECT_TRUE(report.allSucceeded());
+    EXPECT_FALSE(waitedElsewhere);
+    if (two)
+        EXPECT_EQ(ran.count(2), 1u);
+
+    // A stop request still ends the run after the row just reported, skipped rows included.
+    events.clear();
+    gone.assign(7, false);
+    gone[1] = true;
+    int asked = 0;
+    hooks.finished = [&](int index, int, const RowResult&) { events << QStringLiteral("done %1").arg(index); };
+    hooks.stopRequested = [&] { return ++asked == 3; };
+    const RunReport stopped = RunRowsTwoAtATime(7, itemAt, step, hooks);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.skipped, 1);
+    EXPECT_EQ(stopped.handled, 2);
+    EXPECT_EQ(events, (QStringList{"start 0", "done 0", "start 2", "done 2"}));
 }
 
 TEST_F(BatchRun, ScriptRunsEachNonEmptyLineWithItsNumber)
