@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTranslator>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -244,5 +245,11 @@ int main(int argc, char** argv)
     const int status = Run(app.arguments().mid(1));
     Out().flush();
     Err().flush();
-    return status;
+    // Tearing the application object down costs more than the whole exit should: the Gui
+    // module's font database loads the system's font configuration only to release it
+    // (about 40 ms, no font is ever used here). The engine session is ended first, the
+    // streams are flushed and nothing else holds state worth a clean-up.
+    lumivex::EndEngineSession();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
