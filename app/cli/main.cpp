@@ -9,12 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -233,10 +231,7 @@ int main(int argc, char** argv)
 {
     using namespace lumivex::cli;
     qInstallMessageHandler(QuietMessages);
-    // Picture codecs come from the Gui module; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Lumivex"));
     // The texts are written in Chinese; the English catalogue replaces them elsewhere.
     QTranslator english;
@@ -245,11 +240,5 @@ int main(int argc, char** argv)
     const int status = Run(app.arguments().mid(1));
     Out().flush();
     Err().flush();
-    // Tearing the application object down costs more than the whole exit should: the Gui
-    // module's font database loads the system's font configuration only to release it
-    // (about 40 ms, no font is ever used here). The engine session is ended first, the
-    // streams are flushed and nothing else holds state worth a clean-up.
-    lumivex::EndEngineSession();
-    std::fflush(nullptr);
-    std::_Exit(status);
+    return status;
 }
