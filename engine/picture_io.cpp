@@ -148,14 +148,18 @@ struct Declared {
   std::int64_t cols = -1;
 };
 
-bool ReadAt(std::FILE* f, std::uint64_t at, std::uint8_t* out, std::size_t n) {
+// Positions f at byte at (64-bit offsets on every platform).
+bool SeekTo(std::FILE* f, std::uint64_t at) {
   if (at > std::uint64_t(INT64_MAX)) return false;
 #ifdef _WIN32
-  if (_fseeki64(f, static_cast<long long>(at), SEEK_SET) != 0) return false;
+  return _fseeki64(f, static_cast<long long>(at), SEEK_SET) == 0;
 #else
-  if (fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0) return false;
+  return fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0;
 #endif
-  return std::fread(out, 1, n, f) == n;
+}
+
+bool ReadAt(std::FILE* f, std::uint64_t at, std::uint8_t* out, std::size_t n) {
+  return SeekTo(f, at) && std::fread(out, 1, n, f) == n;
 }
 
 // The first page of a TIFF file (classic or big), as the decoder reads it.
@@ -292,11 +296,7 @@ Declared ExrSize(std::FILE* f) {
   std::uint64_t at = 8;
   for (int attributes = 0; attributes < 256; ++attributes) {
     std::uint8_t buffer[600];
-#ifdef _WIN32
-    if (_fseeki64(f, static_cast<long long>(at), SEEK_SET) != 0) return d;
-#else
-    if (fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0) return d;
-#endif
+    if (!SeekTo(f, at)) return d;
     const std::size_t len = std::fread(buffer, 1, sizeof buffer, f);
     if (len == 0 || buffer[0] == 0) return d;
     const void* name_end = std::memchr(buffer, 0, len);
