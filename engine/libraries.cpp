@@ -5,6 +5,8 @@
 #if defined(MURK_CODECS_LIBRARY) && defined(MURK_WINDOWS_LIBRARY)
 #define MURK_LOAD_ON_USE 1
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 #else
 #include <opencv2/highgui.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -119,7 +121,16 @@ bool CanEncodePictureFile(const std::string& path) { return RequireCodecs(path).
 
 void PreloadCodecs() {
   try {
-    std::thread([] { LoadedCodecs(); }).detach();
+    std::thread([] {
+#if defined(__linux__)
+      // Only on time that no request wants: PNG pictures never need the codecs, and a core
+      // spent loading some 120 libraries would slow the request being served. A request
+      // that does need them waits for the load, which then has the core it left idle.
+      sched_param idle{};
+      pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
+      LoadedCodecs();
+    }).detach();
   } catch (const std::system_error&) {
     // No thread to spare: the first picture read loads them.
   }

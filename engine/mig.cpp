@@ -46,17 +46,18 @@ cv::Point RegionOrigin(cv::Size info, cv::Size carrier) {
 
 void ParityPlane(cv::Mat& picture, int k) { ParityPlaneInto(picture, picture, k); }
 
+void ParityRow(const std::uint8_t* pixels, int cols, int k, std::uint8_t* plane_row) {
+  const std::uint8_t* p = pixels + k;
+  for (int c = 0; c < cols; ++c, p += 3, plane_row += 3) {
+    const std::uint8_t v = static_cast<std::uint8_t>(0u - (*p & 1u));
+    plane_row[0] = plane_row[1] = plane_row[2] = v;
+  }
+}
+
 void ParityPlaneInto(const cv::Mat& picture, cv::Mat& plane, int k) {
   CV_Assert(picture.type() == CV_8UC3 && k >= 0 && k < 3);
   plane.create(picture.size(), CV_8UC3);
-  for (int r = 0; r < picture.rows; ++r) {
-    const std::uint8_t* p = picture.ptr<std::uint8_t>(r);
-    std::uint8_t* q = plane.ptr<std::uint8_t>(r);
-    for (int c = 0; c < picture.cols; ++c, p += 3, q += 3) {
-      const std::uint8_t v = (p[k] & 1) ? 255 : 0;
-      q[0] = q[1] = q[2] = v;
-    }
-  }
+  for (int r = 0; r < picture.rows; ++r) ParityRow(picture.ptr<std::uint8_t>(r), picture.cols, k, plane.ptr<std::uint8_t>(r));
 }
 
 void HideInfoPicture(cv::Mat& carrier, const cv::Mat& info, int k, const std::string& info_path) {
@@ -96,17 +97,11 @@ void EnMig(const std::string& carrier_path, const std::string& info_path, const 
 
 void DeMig(const std::string& picture_path, const std::string& output, int k) {
   CheckChannel(k, picture_path);
-  if (!KeepsDecodedPictures()) {
-    // Nobody needs the decoded picture afterwards, so its own samples become the plane.
-    cv::Mat picture = ReadPicture(picture_path);
-    ParityPlane(picture, k);
-    WritePicture(output, picture);
-    return;
-  }
+  // Each plane row is made as the encoder takes it: the plane is never whole in memory.
   const cv::Mat picture = ReadPictureShared(picture_path);
-  cv::Mat plane;
-  ParityPlaneInto(picture, plane, k);
-  WritePicture(output, plane);
+  WritePictureRows(output, picture.rows, picture.cols, 3, [&picture, k](int r, std::uint8_t* row) {
+    ParityRow(picture.ptr<std::uint8_t>(r), picture.cols, k, row);
+  });
 }
 
 void RequireDisplay(const std::string& path) {

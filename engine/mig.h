@@ -3,6 +3,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstdint>
+
 #include <string>
 
 namespace murk {
@@ -26,6 +28,8 @@ cv::Point RegionOrigin(cv::Size info, cv::Size carrier);
 void ParityPlane(cv::Mat& picture, int k);
 // The same into plane (made the picture's size), leaving the picture as it is.
 void ParityPlaneInto(const cv::Mat& picture, cv::Mat& plane, int k);
+// One row of it: cols pixels of three samples from `pixels` into `plane_row`.
+void ParityRow(const std::uint8_t* pixels, int cols, int k, std::uint8_t* plane_row);
 
 // en_mig on decoded pictures: the carrier with channel k's lowest bit set exactly where the
 // placed, binarised info picture is bright. Throws when the info picture does not fit.

@@ -1,6 +1,9 @@
 #include "picture_io.h"
 
 #include "libraries.h"
+#ifdef MURK_OWN_PNG
+#include "png_file.h"
+#endif
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -505,6 +508,12 @@ cv::Mat Decode(const std::string& path, int flags, int type) {
   const Format format = Inspect(path);
   cv::Mat picture;
   std::string said;
+#ifdef MURK_OWN_PNG
+  // Most pictures are PNG: read them without loading the codec module. A file this leaves
+  // (damage, an Exif chunk) goes to the library as any other, for its own verdict.
+  if (format == Format::kPng) picture = DecodePngAsLibrary(path, flags);
+  if (picture.empty())
+#endif
   {
     StderrCapture capture;
     try {
@@ -708,16 +717,21 @@ std::string TempPathFor(const std::string& path) {
          extension;
 }
 
-void WritePicture(const std::string& path, const cv::Mat& picture) {
-  if (!CanEncodePictureFile(path)) Fail("no picture format for the output's extension", path);
-  const std::string temp = TempPathFor(path);
-  bool written = false;
-  try {
-    StderrCapture quiet;
-    written = EncodePictureFile(temp, picture);
-  } catch (const cv::Exception&) {
-    written = false;
-  }
+namespace {
+
+// Whether an output under temp is a PNG that png_file writes itself (8-bit, 1, 3 or 4
+// channels), without the codec module.
+bool WritesOwnPng(const std::string& temp, int depth, int channels) {
+#ifdef MURK_OWN_PNG
+  return HasPngExtension(temp) && depth == CV_8U && (channels == 1 || channels == 3 || channels == 4);
+#else
+  (void)temp, (void)depth, (void)channels;
+  return false;
+#endif
+}
+
+// Renames a written temp over path, or removes it and fails.
+void CommitPicture(const std::string& path, const std::string& temp, bool written) {
   if (!written) {
     RemoveQuietly(temp);
     Fail("cannot write picture", path);
@@ -729,6 +743,44 @@ void WritePicture(const std::string& path, const cv::Mat& picture) {
     RemoveQuietly(temp);
     Fail("cannot write picture", path);
   }
+}
+
+}  // namespace
+
+void WritePicture(const std::string& path, const cv::Mat& picture) {
+  const std::string temp = TempPathFor(path);
+  bool written = false;
+  if (!picture.empty() && picture.dims == 2 && WritesOwnPng(temp, picture.depth(), picture.channels())) {
+#ifdef MURK_OWN_PNG
+    written = EncodePngAsLibrary(temp, picture);
+#endif
+  } else {
+    if (!CanEncodePictureFile(path)) Fail("no picture format for the output's extension", path);
+    try {
+      StderrCapture quiet;
+      written = EncodePictureFile(temp, picture);
+    } catch (const cv::Exception&) {
+      written = false;
+    }
+  }
+  CommitPicture(path, temp, written);
+}
+
+void WritePictureRows(const std::string& path, int rows, int cols, int channels,
+                      const std::function<void(int r, std::uint8_t* row)>& make_row) {
+  const std::string temp = TempPathFor(path);
+  if (!WritesOwnPng(temp, CV_8U, channels)) {
+    cv::Mat picture(rows, cols, CV_MAKETYPE(CV_8U, channels));
+    for (int r = 0; r < rows; ++r) make_row(r, picture.ptr<std::uint8_t>(r));
+    WritePicture(path, picture);
+    return;
+  }
+#ifdef MURK_OWN_PNG
+  CommitPicture(path, temp, EncodePngAsLibrary(temp, rows, cols, channels, [&make_row](int r, std::uint8_t* row) {
+                  make_row(r, row);
+                  return static_cast<const std::uint8_t*>(row);
+                }));
+#endif
 }
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), temp_(TempPathFor(path_)) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -64,6 +65,13 @@ std::string TempPathFor(const std::string& path);
 // defaults, under TempPathFor(path), then renames it over the path. On failure nothing is
 // left at either name and EngineError is thrown.
 void WritePicture(const std::string& path, const cv::Mat& picture);
+
+// As WritePicture for a picture made row by row while it is encoded (rows x cols pixels
+// of `channels` 8-bit samples, 1, 3 or 4): make_row(r, scratch) fills scratch, room for
+// one row, with row r. Byte-identical to WritePicture of the whole picture; a PNG output
+// never holds the whole picture in memory.
+void WritePictureRows(const std::string& path, int rows, int cols, int channels,
+                      const std::function<void(int r, std::uint8_t* row)>& make_row);
 
 // A byte file written under TempPathFor(path) and renamed into place by Commit(); dropped
 // without trace when destroyed uncommitted.

@@ -1,0 +1,277 @@
+// The engine's own PNG reader and writer against the picture library's codec: the same
+// samples for every kind of PNG file, the same bytes for every picture written, and the
+// same verdict on damaged files. A file the reader leaves must be one the library reads
+// differently or not at all.
+#include "engine_test_util.h"
+
+#include "mig.h"
+#include "picture_io.h"
+#include "png_file.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace murk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PngKind {
+  const char* name;
+  int colour_type;
+  int bit_depth;
+  int rows, cols;
+  bool interlaced = false;
+  bool transparent = false;  // a tRNS chunk
+  bool gamma = false;        // a gAMA chunk, which the library does not apply
+  int exif_orientation = 0;  // an eXIf chunk with this orientation tag
+};
+
+void AppendTo(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+void NoFlush(png_structp) {}
+
+// Random samples in the kind's layout, written by libpng.
+std::vector<std::uint8_t> MakePng(const PngKind& kind, std::uint64_t seed) {
+  std::vector<std::uint8_t> bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "libpng could not write " << kind.name;
+    return {};
+  }
+  png_set_write_fn(png, &bytes, AppendTo, NoFlush);
+  png_set_IHDR(png, info, kind.cols, kind.rows, kind.bit_depth, kind.colour_type,
+               kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  const int entries = 1 << std::min(kind.bit_depth, 8);
+  std::vector<png_color> palette(entries);
+  const std::vector<std::uint8_t> colours = RandomBytes(3 * entries, seed + 1);
+  for (int i = 0; i < entries; ++i) palette[i] = {colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]};
+  if (kind.colour_type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), entries);
+  if (kind.transparent) {
+    std::vector<png_byte> alpha(entries);
+    for (int i = 0; i < entries; ++i) alpha[i] = static_cast<png_byte>(i * 37);
+    png_color_16 key{};
+    key.red = key.green = key.blue = key.gray = 1;
+    png_set_tRNS(png, info, alpha.data(), kind.colour_type == PNG_COLOR_TYPE_PALETTE ? entries : 0, &key);
+  }
+  if (kind.gamma) png_set_gAMA(png, info, 1.0 / 1.8);
+  std::vector<png_byte> exif;
+  if (kind.exif_orientation != 0) {
+    // A big-endian TIFF header and one directory entry: Orientation (0x0112), SHORT, 1.
+    exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
+            0,   static_cast<png_byte>(kind.exif_orientation), 0, 0, 0, 0, 0, 0};
+    png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
+  }
+  png_write_info(png, info);
+  const int channels = kind.colour_type == PNG_COLOR_TYPE_GRAY || kind.colour_type == PNG_COLOR_TYPE_PALETTE ? 1
+                       : kind.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA                                       ? 2
+                       : kind.colour_type == PNG_COLOR_TYPE_RGB                                              ? 3
+                                                                                                             : 4;
+  const std::size_t row_bytes = (std::size_t(kind.cols) * channels * kind.bit_depth + 7) / 8;
+  const std::vector<std::uint8_t> samples = RandomBytes(row_bytes * kind.rows, seed);
+  std::vector<png_bytep> rows(kind.rows);
+  for (int r = 0; r < kind.rows; ++r) rows[r] = const_cast<png_bytep>(samples.data() + r * row_bytes);
+  png_write_image(png, rows.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+void ExpectSame(const cv::Mat& mine, const cv::Mat& library, const std::string& what) {
+  ASSERT_EQ(mine.empty(), library.empty()) << what;
+  if (library.empty()) return;
+  ASSERT_EQ(mine.type(), library.type()) << what;
+  ASSERT_EQ(mine.size(), library.size()) << what;
+  EXPECT_EQ(cv::norm(mine, library, cv::NORM_INF), 0) << what;
+}
+
+class PngKinds : public EngineTest, public ::testing::WithParamInterface<PngKind> {};
+
+TEST_P(PngKinds, DecodeAsTheLibraryDoes) {
+  const PngKind& kind = GetParam();
+  const std::string path = Path("kind.png");
+  WriteBytes(path, MakePng(kind, 7));
+  for (const int flags : {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE}) {
+    const cv::Mat library = cv::imread(path, flags);
+    ASSERT_FALSE(library.empty()) << kind.name;
+    const cv::Mat mine = DecodePngAsLibrary(path, flags);
+    if (kind.exif_orientation != 0) {
+      EXPECT_TRUE(mine.empty()) << kind.name << ": a picture with an Exif chunk is the library's to read";
+    } else {
+      ExpectSame(mine, library, std::string(kind.name) + (flags == cv::IMREAD_COLOR ? " colour" : " grey"));
+    }
+  }
+  // What every verb reads, whichever decoder served it.
+  ExpectSame(ReadPicture(path), cv::imread(path, cv::IMREAD_COLOR), kind.name);
+  ExpectSame(ReadGreyPicture(path), cv::imread(path, cv::IMREAD_GRAYSCALE), kind.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryLayout, PngKinds,
+    ::testing::Values(PngKind{"grey1", PNG_COLOR_TYPE_GRAY, 1, 9, 13}, PngKind{"grey2", PNG_COLOR_TYPE_GRAY, 2, 7, 5},
+                      PngKind{"grey4", PNG_COLOR_TYPE_GRAY, 4, 6, 11}, PngKind{"grey8", PNG_COLOR_TYPE_GRAY, 8, 17, 23},
+                      PngKind{"grey16", PNG_COLOR_TYPE_GRAY, 16, 8, 9},
+                      PngKind{"grey8_key", PNG_COLOR_TYPE_GRAY, 8, 8, 8, false, true},
+                      PngKind{"grey_alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, 5, 6},
+                      PngKind{"grey_alpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, 5, 6},
+                      PngKind{"rgb8", PNG_COLOR_TYPE_RGB, 8, 31, 29}, PngKind{"rgb16", PNG_COLOR_TYPE_RGB, 16, 10, 7},
+                      PngKind{"rgb8_key", PNG_COLOR_TYPE_RGB, 8, 6, 6, false, true},
+                      PngKind{"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, 12, 19},
+                      PngKind{"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, 4, 3},
+                      PngKind{"palette1", PNG_COLOR_TYPE_PALETTE, 1, 9, 17},
+                      PngKind{"palette4", PNG_COLOR_TYPE_PALETTE, 4, 9, 17},
+                      PngKind{"palette8", PNG_COLOR_TYPE_PALETTE, 8, 20, 21},
+                      PngKind{"palette8_alpha", PNG_COLOR_TYPE_PALETTE, 8, 8, 8, false, true},
+                      PngKind{"interlaced_rgb8", PNG_COLOR_TYPE_RGB, 8, 19, 23, true},
+                      PngKind{"interlaced_grey2", PNG_COLOR_TYPE_GRAY, 2, 11, 3, true},
+                      PngKind{"one_pixel", PNG_COLOR_TYPE_RGB, 8, 1, 1},
+                      PngKind{"gamma", PNG_COLOR_TYPE_RGB, 8, 6, 9, false, false, true},
+                      PngKind{"exif_turned", PNG_COLOR_TYPE_RGB, 8, 4, 7, false, false, false, 6}),
+    [](const ::testing::TestParamInfo<PngKind>& info) { return std::string(info.param.name); });
+
+// A sound 8-bit RGB file with one change; `sound` says whether libpng reads it to the end.
+struct Damage {
+  const char* name;
+  void (*apply)(std::vector<std::uint8_t>& png);
+};
+
+std::size_t ChunkAt(const std::vector<std::uint8_t>& png, const char* type) {
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = (std::size_t(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+    if (std::memcmp(&png[at + 4], type, 4) == 0) return at;
+    at += length + 12;
+  }
+  return std::string::npos;
+}
+
+// A tEXt chunk whose CRC does not match, put before IEND.
+void InsertBadText(std::vector<std::uint8_t>& png) {
+  const std::vector<std::uint8_t> chunk{0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b', 0xde, 0xad, 0xbe, 0xef};
+  png.insert(png.begin() + static_cast<std::ptrdiff_t>(ChunkAt(png, "IEND")), chunk.begin(), chunk.end());
+}
+
+class PngDamage : public EngineTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(PngDamage, SameVerdictAsTheLibrary) {
+  std::vector<std::uint8_t> png = MakePng({"rgb8", PNG_COLOR_TYPE_RGB, 8, 40, 50}, 3);
+  GetParam().apply(png);
+  const std::string path = Path("damaged.png");
+  WriteBytes(path, png);
+  const cv::Mat library = cv::imread(path, cv::IMREAD_COLOR);
+  const cv::Mat mine = DecodePngAsLibrary(path, cv::IMREAD_COLOR);
+  if (library.empty()) {
+    EXPECT_TRUE(mine.empty());
+  } else if (!mine.empty()) {
+    ExpectSame(mine, library, GetParam().name);
+  }
+  // The verbs' reading: a picture exactly when the library has one.
+  try {
+    ExpectSame(ReadPicture(path), library, GetParam().name);
+  } catch (const EngineError& e) {
+    EXPECT_TRUE(library.empty()) << e.what();
+    EXPECT_NE(std::string(e.what()).find("not a readable picture, or a damaged one"), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PngDamage,
+    ::testing::Values(
+        Damage{"cut_in_image_data", [](std::vector<std::uint8_t>& p) { p.resize(ChunkAt(p, "IDAT") + 60); }},
+        Damage{"image_data_changed",
+               [](std::vector<std::uint8_t>& p) { p[ChunkAt(p, "IDAT") + 20] ^= 0x5a; }},
+        Damage{"no_end_chunk", [](std::vector<std::uint8_t>& p) { p.resize(ChunkAt(p, "IEND")); }},
+        Damage{"bad_text_after_image", InsertBadText},
+        Damage{"header_changed", [](std::vector<std::uint8_t>& p) { p[18] ^= 1; }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// Pictures the engine writes: byte for byte what the library's encoder writes.
+TEST_F(EngineTest, PngBytesAreTheLibrarysForEveryPictureKind) {
+  const cv::Mat photo = PhotoLike(61, 47, 5);
+  cv::Mat plane;
+  ParityPlaneInto(photo, plane, 1);
+  cv::Mat grey, bgra;
+  cv::extractChannel(photo, grey, 2);
+  cv::Mat channels[] = {photo, grey};
+  cv::merge(channels, 2, bgra);
+  const cv::Mat wide = PhotoLike(3, 1000, 9);
+  struct Case {
+    const char* name;
+    cv::Mat picture;
+  } cases[] = {{"photo", photo},
+               {"plane", plane},
+               {"grey", grey},
+               {"bgra", bgra},
+               {"one_pixel", PhotoLike(1, 1, 2)},
+               {"window_of_a_larger_picture", wide(cv::Rect(17, 1, 400, 2))},
+               {"flat", cv::Mat(33, 35, CV_8UC3, cv::Scalar(0, 0, 0))}};
+  for (const Case& c : cases) {
+    const std::string library = Path(std::string(c.name) + "_library.png");
+    const std::string mine = Path(std::string(c.name) + "_mine.png");
+    ASSERT_TRUE(cv::imwrite(library, c.picture)) << c.name;
+    ASSERT_TRUE(EncodePngAsLibrary(mine, c.picture)) << c.name;
+    EXPECT_EQ(ReadBytes(mine), ReadBytes(library)) << c.name;
+    const std::string written = Path(std::string(c.name) + "_written.png");
+    WritePicture(written, c.picture);
+    EXPECT_EQ(ReadBytes(written), ReadBytes(library)) << c.name;
+  }
+  // A plane made row by row as it is encoded.
+  const std::string rows = Path("rows.png");
+  WritePictureRows(rows, photo.rows, photo.cols, 3,
+                   [&photo](int r, std::uint8_t* row) { ParityRow(photo.ptr<std::uint8_t>(r), photo.cols, 1, row); });
+  EXPECT_EQ(ReadBytes(rows), ReadBytes(Path("plane_library.png")));
+}
+
+TEST(PngExtension, ChosenAsTheLibraryChoosesItsEncoder) {
+  const struct {
+    const char* path;
+    bool png;
+  } cases[] = {{"a.png", true},         {"a.PNG", true},          {"dir/.a.png.tmp-12.pNg", true},
+               {"a.png~", true},        {"dir.png/a", true},      {"a.pngx", false},
+               {"a.pn", false},         {"a.jpg", false},         {"a", false},
+               {"a.png.bmp", false},    {"C:\\x\\a.Png", true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasPngExtension(c.path), c.png) << c.path;
+    if (c.png) EXPECT_TRUE(cv::haveImageWriter(c.path)) << c.path;
+  }
+}
+
+// PNG pictures need no codec module: with a broken one in the way, PNG verbs still work
+// and a JPEG fails with one line.
+TEST_F(EngineTest, PngVerbsRunWithoutTheCodecModule) {
+  const std::string broken = Path("libs");
+  fs::create_directories(broken);
+  std::ofstream(broken + "/" + MURK_CODECS_SONAME) << "not a library";
+  const std::vector<std::string> env{"LD_LIBRARY_PATH=" + broken, "PATH=/usr/bin:/bin"};
+  const std::string picture = Path("picture.png"), payload = Path("payload.bin");
+  Save(picture, PhotoLike(40, 30, 4));
+  WriteBytes(payload, RandomBytes(100, 1));
+  const std::vector<std::vector<std::string>> runs{{"de_mig", picture, Path("plane.png"), "0"},
+                                                    {"en_bin", picture, payload, Path("hidden.png")},
+                                                    {"de_bin", Path("hidden.png"), Path("dump.bin")},
+                                                    {"resize", picture, Path("small.png"), "10", "10"}};
+  for (const auto& args : runs) {
+    const EngineRun run = RunEngine(args, &env);
+    EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
+  }
+  const std::string jpeg = Path("picture.jpg");
+  Save(jpeg, PhotoLike(40, 30, 4));
+  const EngineRun run = RunEngine({"de_mig", jpeg, Path("plane2.png"), "0"}, &env);
+  ExpectFailure(run, jpeg, Path("plane2.png"));
+  EXPECT_NE(run.err.find("cannot load the picture codecs"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace murk::testing
