@@ -5,8 +5,6 @@
 #if defined(MURK_CODECS_LIBRARY) && defined(MURK_WINDOWS_LIBRARY)
 #define MURK_LOAD_ON_USE 1
 #include <dlfcn.h>
-#include <pthread.h>
-#include <sched.h>
 #else
 #include <opencv2/highgui.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -24,7 +22,6 @@
 
 #include <cerrno>
 #include <system_error>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -119,23 +116,6 @@ bool EncodePictureFile(const std::string& path, const cv::Mat& picture) {
 
 bool CanEncodePictureFile(const std::string& path) { return RequireCodecs(path).have_writer(path); }
 
-void PreloadCodecs() {
-  try {
-    std::thread([] {
-#if defined(__linux__)
-      // Only on time that no request wants: PNG pictures never need the codecs, and a core
-      // spent loading some 120 libraries would slow the request being served. A request
-      // that does need them waits for the load, which then has the core it left idle.
-      sched_param idle{};
-      pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-#endif
-      LoadedCodecs();
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the first picture read loads them.
-  }
-}
-
 namespace {
 
 // Exit statuses of the window child.
@@ -163,8 +143,6 @@ cv::Mat DecodePictureFile(const std::string& path, int flags) { return cv::imrea
 bool EncodePictureFile(const std::string& path, const cv::Mat& picture) { return cv::imwrite(path, picture); }
 
 bool CanEncodePictureFile(const std::string& path) { return cv::haveImageWriter(path); }
-
-void PreloadCodecs() {}
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The parts of the picture library that bring large dependency trees are loaded when a verb
 // first needs them: the codecs (about 120 libraries, GDAL and DICOM among them) on the
-// first picture other than PNG read or written (in a session, on an idle thread as it
-// starts), the window module (a GUI toolkit with OpenGL) only for the display verbs. A run
-// with no verb loads only the library's core.
+// first picture other than PNG read or written (PNG pictures never need them: png_file.h),
+// the window module (a GUI toolkit with OpenGL) only for the display verbs. A run with no
+// verb loads only the library's core.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -17,12 +17,6 @@ namespace murk {
 cv::Mat DecodePictureFile(const std::string& path, int flags);
 bool EncodePictureFile(const std::string& path, const cv::Mat& picture);
 bool CanEncodePictureFile(const std::string& path);
-
-// Starts loading the codecs on a thread of their own, for a process whose work may need
-// them (a session), at the lowest priority where the system has one; the first picture
-// read that needs them waits for the load to finish. PNG pictures are read and written
-// without them (png_file.h). Does nothing where the codecs are linked.
-void PreloadCodecs();
 
 struct ShownPicture {
   std::string title;

@@ -167,8 +167,6 @@ int ServeSession(const std::string& program) {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
   KeepDecodedPictures(true);
-  // Every request reads a picture: the codecs load while the caller gets its first one ready.
-  PreloadCodecs();
   NullBuffer null_buffer;
   std::ostream console(&null_buffer);  // the console text is for people running a verb by hand
 
