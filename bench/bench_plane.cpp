@@ -1,6 +1,8 @@
 // Times the application's side of a text search on a parity plane file (de_mig's output):
 //   bench_plane PLANE.png [N]   prints the median milliseconds of reading the plane and of
-//                               searching it for symbols, over N rounds (default 5)
+//                               searching it for symbols, over N rounds (default 5), and
+//                               the first round's on its own (a command reads one plane
+//                               per process, so it pays the first round's costs)
 #include "qrtext/plane_decoder.h"
 #include "qrtext/plane_file.h"
 
@@ -27,8 +29,10 @@ int main(int argc, char** argv)
         read.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         search.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
+    const double firstRead = read.front(), firstSearch = search.front();
     std::sort(read.begin(), read.end());
     std::sort(search.begin(), search.end());
-    std::printf("read %.1f ms  search %.1f ms  symbols %zu\n", read[read.size() / 2], search[search.size() / 2], symbols);
+    std::printf("read %.1f ms  search %.1f ms  symbols %zu  (first round: read %.1f ms  search %.1f ms)\n",
+                read[read.size() / 2], search[search.size() / 2], symbols, firstRead, firstSearch);
     return 0;
 }

@@ -59,11 +59,11 @@ void ToGrey(const unsigned char* in, int channels, int width, unsigned char* out
 // (interlaced files are left to Qt); a corrupt PNG gives true and an empty plane.
 // Everything with a destructor is set up before setjmp, so a libpng error that jumps
 // back skips no destructor.
-bool ReadPng(const QByteArray& bytes, cv::Mat& plane)
+bool ReadPng(const unsigned char* data, size_t size, cv::Mat& plane)
 {
-    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0)
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return false;
-    MemoryInput input{reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), 0};
+    MemoryInput input{data, size, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Quiet, Quiet);
     if (!png)
         return false;
@@ -118,6 +118,87 @@ quint32 Be32(const unsigned char* p)
     return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
 }
 
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Memory for a large buffer that is written right away, uninitialised, released with
+// std::free; null when there is none. From a megabyte on it is asked for in huge pages
+// where the system has them: on some systems a page fault costs tens of microseconds, so
+// touching tens of megabytes page by page costs more than inflating them.
+void* AllocateLarge(size_t size)
+{
+#ifdef __linux__
+    if (size >= kHugePage / 2) {
+        const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+        void* memory = nullptr;
+        if (posix_memalign(&memory, kHugePage, rounded) != 0)
+            return nullptr;
+        madvise(memory, rounded, MADV_HUGEPAGE);
+        return memory;
+    }
+#endif
+    return std::malloc(size);
+}
+
+class LargeBuffer {
+public:
+    explicit LargeBuffer(size_t size) : data_(static_cast<unsigned char*>(AllocateLarge(size))) {}
+    unsigned char* get() const { return data_.get(); }
+
+private:
+    struct Free {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char, Free> data_;
+};
+
+// Gives a Mat's pixels from AllocateLarge: a plane is written row by row just after it is
+// allocated.
+class LargeMatAllocator final : public cv::MatAllocator {
+public:
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag,
+                           cv::UMatUsageFlags) const override
+    {
+        size_t total = CV_ELEM_SIZE(type);
+        for (int i = dims - 1; i >= 0; --i) {
+            if (step) {
+                if (data && step[i] != cv::Mat::AUTO_STEP)
+                    total = step[i];
+                else
+                    step[i] = total;
+            }
+            total *= size_t(sizes[i]);
+        }
+        void* memory = data ? data : AllocateLarge(total);
+        if (!memory)
+            return nullptr;  // the Mat then asks OpenCV's own allocator
+        auto* u = new cv::UMatData(this);
+        u->data = u->origdata = static_cast<uchar*>(memory);
+        u->size = total;
+        if (data)
+            u->flags |= cv::UMatData::USER_ALLOCATED;
+        return u;
+    }
+    bool allocate(cv::UMatData* u, cv::AccessFlag, cv::UMatUsageFlags) const override { return u != nullptr; }
+    void deallocate(cv::UMatData* u) const override
+    {
+        if (!u)
+            return;
+        if (!(u->flags & cv::UMatData::USER_ALLOCATED))
+            std::free(u->origdata);
+        delete u;
+    }
+};
+
+// An empty Mat whose create() takes its pixels from AllocateLarge.
+cv::Mat LargeMat()
+{
+    // Never destroyed: a plane may outlive every static object.
+    static const auto* allocator = new LargeMatAllocator;
+    cv::Mat mat;
+    mat.allocator = const_cast<LargeMatAllocator*>(allocator);
+    return mat;
+}
+
 // Undoes one row's PNG filter in place; prior is the row above after its own unfiltering
 // (null for the first row), bpp the bytes per pixel. False for an unknown filter type.
 bool Unfilter(int type, unsigned char* row, const unsigned char* prior, size_t length, size_t bpp)
@@ -154,53 +235,91 @@ bool Unfilter(int type, unsigned char* row, const unsigned char* prior, size_t l
     }
 }
 
-// A buffer for the inflated image data, left uninitialised (the inflater fills every byte
-// or fails). A large one is asked for in huge pages where the system has them: touching
-// tens of megabytes page by page costs more than inflating them.
-class RawBuffer {
-public:
-    explicit RawBuffer(size_t size)
-    {
-#ifdef __linux__
-        constexpr size_t kHuge = size_t(2) << 20;
-        if (size >= 8 * kHuge) {
-            const size_t rounded = (size + kHuge - 1) / kHuge * kHuge;
-            void* memory = nullptr;
-            if (posix_memalign(&memory, kHuge, rounded) == 0) {
-                madvise(memory, rounded, MADV_HUGEPAGE);
-                data_.reset(static_cast<unsigned char*>(memory));
-                return;
-            }
-        }
-#endif
-        void* memory = std::malloc(size);
-        data_.reset(static_cast<unsigned char*>(memory));
-    }
-    unsigned char* get() const { return data_.get(); }
-
-private:
-    struct Free {
-        void operator()(unsigned char* p) const { std::free(p); }
-    };
-    std::unique_ptr<unsigned char, Free> data_;
-};
-
-// The common case of the engine's plane, decoded in one piece: an 8-bit, non-interlaced
-// grey or RGB PNG (alpha or not) whose chunks all check out. The image data is inflated
-// by libdeflate, several times faster than zlib's stream. False for anything else (other
-// depths, palettes, interlacing, damage, a size beyond the engine's bounds), which the
-// general decode takes, with the same result for every file both can read.
-bool ReadPlainPng(const QByteArray& bytes, cv::Mat& plane)
+// A row filtered by its left neighbour (the engine's filter), undone and made grey in one
+// pass with the running pixel in registers, where undoing it in place makes every byte
+// wait for the store of the one before. keep: the unfiltered row is also stored back, for
+// a next row filtered by this one.
+template <int Channels, bool Keep>
+void UnfilterLeftToGrey(unsigned char* row, int width, unsigned char* out)
 {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const size_t size = size_t(bytes.size());
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    for (int x = 0; x < width; ++x) {
+        unsigned char* p = row + x * Channels;
+        a = (a + p[0]) & 0xFFu;
+        if constexpr (Channels >= 2)
+            b = (b + p[1]) & 0xFFu;
+        if constexpr (Channels >= 3)
+            c = (c + p[2]) & 0xFFu;
+        if constexpr (Channels >= 4)
+            d = (d + p[3]) & 0xFFu;
+        if constexpr (Keep) {
+            p[0] = static_cast<unsigned char>(a);
+            if constexpr (Channels >= 2)
+                p[1] = static_cast<unsigned char>(b);
+            if constexpr (Channels >= 3)
+                p[2] = static_cast<unsigned char>(c);
+            if constexpr (Channels >= 4)
+                p[3] = static_cast<unsigned char>(d);
+        }
+        if constexpr (Channels <= 2)
+            out[x] = static_cast<unsigned char>(a);
+        else
+            out[x] = static_cast<unsigned char>((a * 77 + b * 150 + c * 29 + 128) >> 8);
+    }
+}
+
+template <int Channels>
+void UnfilterLeftToGrey(unsigned char* row, int width, bool keep, unsigned char* out)
+{
+    if (keep)
+        UnfilterLeftToGrey<Channels, true>(row, width, out);
+    else
+        UnfilterLeftToGrey<Channels, false>(row, width, out);
+}
+
+// One row of filtered image data (its filter type byte first) to grey; prior as for
+// Unfilter. keep: the row is left unfiltered for the next one, which is filtered by it.
+bool RowToGrey(unsigned char* row, const unsigned char* prior, int width, int channels, bool keep,
+               unsigned char* out)
+{
+    const int type = row[0];
+    unsigned char* samples = row + 1;
+    if (type == 1) {
+        switch (channels) {
+        case 1:
+            UnfilterLeftToGrey<1>(samples, width, keep, out);
+            return true;
+        case 2:
+            UnfilterLeftToGrey<2>(samples, width, keep, out);
+            return true;
+        case 3:
+            UnfilterLeftToGrey<3>(samples, width, keep, out);
+            return true;
+        default:
+            UnfilterLeftToGrey<4>(samples, width, keep, out);
+            return true;
+        }
+    }
+    if (!Unfilter(type, samples, prior, size_t(width) * size_t(channels), size_t(channels)))
+        return false;
+    ToGrey(samples, channels, width, out);
+    return true;
+}
+
+}  // namespace
+
+bool DecodePlainPng(const unsigned char* data, size_t size, cv::Mat& plane)
+{
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0)
         return false;
     quint32 width = 0, height = 0;
     int channels = 0;
-    std::vector<unsigned char> compressed;
-    compressed.reserve(size);
+    // The image data: one chunk's body in place, several gathered into `gathered`.
+    const unsigned char* compressed = nullptr;
+    size_t compressedSize = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> gathered(nullptr, std::free);
+    int chunks = 0;
     bool header = false, ended = false;
     for (size_t at = 8; at + 12 <= size && !ended;) {
         const quint32 length = Be32(data + at);
@@ -224,7 +343,20 @@ bool ReadPlainPng(const QByteArray& bytes, cv::Mat& plane)
         } else if (!header) {
             return false;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            compressed.insert(compressed.end(), body, body + length);
+            if (++chunks == 1) {
+                compressed = body;
+            } else {
+                if (chunks == 2) {
+                    // The rest of the file bounds all the image data that is still to come.
+                    gathered.reset(static_cast<unsigned char*>(AllocateLarge(compressedSize + (size - at))));
+                    if (!gathered)
+                        return false;
+                    std::memcpy(gathered.get(), compressed, compressedSize);
+                    compressed = gathered.get();
+                }
+                std::memcpy(gathered.get() + compressedSize, body, length);
+            }
+            compressedSize += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             ended = true;
         } else if (critical) {
@@ -232,33 +364,43 @@ bool ReadPlainPng(const QByteArray& bytes, cv::Mat& plane)
         }
         at += size_t(length) + 12;
     }
-    if (!ended || compressed.empty() || width == 0 || height == 0 || width > quint32(kMaxPictureSide) ||
+    if (!ended || compressedSize == 0 || width == 0 || height == 0 || width > quint32(kMaxPictureSide) ||
         height > quint32(kMaxPictureSide) || qint64(width) * height > kMaxPicturePixels)
         return false;
     const size_t stride = size_t(width) * size_t(channels);
     const size_t rawSize = (stride + 1) * size_t(height);
-    const RawBuffer raw(rawSize);
+    const LargeBuffer raw(rawSize);
     if (!raw.get())
         return false;
     const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     size_t inflated = 0;
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.get(),
-                                                rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
+    if (!inflater ||
+        libdeflate_zlib_decompress(inflater.get(), compressed, compressedSize, raw.get(), rawSize, &inflated) !=
+            LIBDEFLATE_SUCCESS ||
         inflated != rawSize)
         return false;
-    cv::Mat result(int(height), int(width), CV_8UC1);
+    cv::Mat result = LargeMat();
+    result.create(int(height), int(width), CV_8UC1);
     const unsigned char* prior = nullptr;
     for (quint32 y = 0; y < height; ++y) {
         unsigned char* row = raw.get() + size_t(y) * (stride + 1);
-        if (!Unfilter(row[0], row + 1, prior, stride, size_t(channels)))
+        // Only the up, average and Paeth filters read the row above.
+        const bool keep = y + 1 < height && row[stride + 1] >= 2;
+        if (!RowToGrey(row, prior, int(width), channels, keep, result.ptr<unsigned char>(int(y))))
             return false;
-        ToGrey(row + 1, channels, int(width), result.ptr<unsigned char>(int(y)));
         prior = row + 1;
     }
     plane = result;
     return true;
 }
+
+bool DecodeAnyPng(const unsigned char* data, size_t size, cv::Mat& plane)
+{
+    return ReadPng(data, size, plane);
+}
+
+namespace {
 
 cv::Mat ReadWithQt(const QByteArray& bytes)
 {
@@ -279,20 +421,34 @@ cv::Mat ReadWithQt(const QByteArray& bytes)
     return view.clone();
 }
 
+cv::Mat Decode(const unsigned char* data, size_t size)
+{
+    cv::Mat plane;
+    if (DecodePlainPng(data, size, plane) || DecodeAnyPng(data, size, plane))
+        return plane;
+    // Qt reads from the bytes where they lie.
+    return ReadWithQt(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+}
+
 }  // namespace
 
 cv::Mat ReadPlanePicture(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return cv::Mat();
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    const qint64 size = file.size();
+    if (file.isSequential() || size <= 0) {
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty())
+            return cv::Mat();
+        return Decode(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+    }
+    // The file read once, into memory that costs few page faults.
+    const LargeBuffer bytes{size_t(size)};
+    if (!bytes.get() || file.read(reinterpret_cast<char*>(bytes.get()), size) != size)
         return cv::Mat();
-    cv::Mat plane;
-    if (ReadPlainPng(bytes, plane) || ReadPng(bytes, plane))
-        return plane;
-    return ReadWithQt(bytes);
+    return Decode(bytes.get(), size_t(size));
 }
 
 }  // namespace lumivex::qrread

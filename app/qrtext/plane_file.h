@@ -13,4 +13,12 @@ namespace lumivex::qrread {
 // formats go through Qt's readers.
 cv::Mat ReadPlanePicture(const QString& path);
 
+// The two PNG decodes behind it, over a file's bytes, so that one can be held against the
+// other. DecodePlainPng reads the common case of the engine's plane (8-bit, non-interlaced
+// grey or RGB, alpha or not, every chunk intact) and gives false for any other file.
+// DecodeAnyPng reads every PNG but an interlaced one (false); a damaged PNG gives true and
+// an empty plane.
+bool DecodePlainPng(const unsigned char* data, size_t size, cv::Mat& plane);
+bool DecodeAnyPng(const unsigned char* data, size_t size, cv::Mat& plane);
+
 }  // namespace lumivex::qrread

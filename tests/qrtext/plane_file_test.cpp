@@ -9,6 +9,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <libdeflate.h>
+
+#include <array>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
 using namespace lumivex;
 using namespace lumivex::testing;
 
@@ -85,6 +92,110 @@ TEST(PlaneFile, EveryRowFilterReadsBackToTheLuminance)
         EXPECT_EQ(wrong, 0) << format;
     }
 }
+
+// A PNG written with a chosen filter type for every row, its image data deflated and cut
+// into IDAT chunks of at most chunkSize bytes.
+struct Written {
+    std::vector<unsigned char> file;
+    std::vector<unsigned char> samples;  // unfiltered, width * channels per row
+};
+
+void PutChunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& body)
+{
+    const auto be32 = [&](quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<unsigned char>(v >> shift));
+    };
+    be32(quint32(body.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    be32(quint32(libdeflate_crc32(0, out.data() + start, out.size() - start)));
+}
+
+Written WritePng(int width, int channels, const std::vector<int>& filters, size_t chunkSize)
+{
+    Written w;
+    const int height = int(filters.size());
+    const size_t stride = size_t(width) * size_t(channels);
+    std::mt19937 random(unsigned(width * 10 + channels));
+    w.samples.resize(stride * size_t(height));
+    for (unsigned char& s : w.samples)
+        s = static_cast<unsigned char>(random() % 4 == 0 ? random() : (random() % 2) * 255);
+    std::vector<unsigned char> raw;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = &w.samples[size_t(y) * stride];
+        const unsigned char* up = y > 0 ? row - stride : nullptr;
+        raw.push_back(static_cast<unsigned char>(filters[size_t(y)]));
+        for (size_t i = 0; i < stride; ++i) {
+            const int a = i >= size_t(channels) ? row[i - size_t(channels)] : 0, b = up ? up[i] : 0,
+                      c = (up && i >= size_t(channels)) ? up[i - size_t(channels)] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int predictor[5] = {0, a, b, (a + b) / 2, (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c)};
+            raw.push_back(static_cast<unsigned char>(row[i] - predictor[filters[size_t(y)]]));
+        }
+    }
+    libdeflate_compressor* deflater = libdeflate_alloc_compressor(6);
+    std::vector<unsigned char> compressed(libdeflate_zlib_compress_bound(deflater, raw.size()));
+    compressed.resize(libdeflate_zlib_compress(deflater, raw.data(), raw.size(), compressed.data(), compressed.size()));
+    libdeflate_free_compressor(deflater);
+
+    w.file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const int colour = channels == 1 ? 0 : channels == 2 ? 4 : channels == 3 ? 2 : 6;
+    PutChunk(w.file, "IHDR",
+             {0, 0, static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width), 0, 0,
+              static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height), 8,
+              static_cast<unsigned char>(colour), 0, 0, 0});
+    for (size_t at = 0; at < compressed.size(); at += chunkSize)
+        PutChunk(w.file, "IDAT",
+                 {compressed.begin() + long(at), compressed.begin() + long(std::min(at + chunkSize, compressed.size()))});
+    PutChunk(w.file, "IEND", {});
+    return w;
+}
+
+struct FilterCase {
+    int width;
+    int channels;
+    size_t chunkSize;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.width << " px, " << c.channels << " channels, IDAT " << c.chunkSize;
+}
+
+class PlainPngFilters : public ::testing::TestWithParam<FilterCase> {};
+
+// Every ordered pair of row filter types (the quick decode keeps a row unfiltered only for
+// a next row that reads it): both decodes give each pixel's luminance.
+TEST_P(PlainPngFilters, AgreeWithTheGeneralDecodeOnEveryPairOfRowFilters)
+{
+    const FilterCase c = GetParam();
+    std::vector<int> filters;
+    for (int first = 0; first < 5; ++first)
+        for (int second = 0; second < 5; ++second)
+            filters.insert(filters.end(), {first, second});
+    const Written w = WritePng(c.width, c.channels, filters, c.chunkSize);
+    cv::Mat quick, general;
+    ASSERT_TRUE(qrread::DecodePlainPng(w.file.data(), w.file.size(), quick));
+    ASSERT_TRUE(qrread::DecodeAnyPng(w.file.data(), w.file.size(), general));
+    ASSERT_EQ(quick.type(), CV_8UC1);
+    ASSERT_EQ(quick.cols, c.width);
+    ASSERT_EQ(quick.rows, int(filters.size()));
+    ASSERT_EQ(cv::countNonZero(quick != general), 0);
+    for (int y = 0; y < quick.rows; ++y)
+        for (int x = 0; x < quick.cols; ++x) {
+            const unsigned char* p = &w.samples[(size_t(y) * size_t(c.width) + size_t(x)) * size_t(c.channels)];
+            const int grey = c.channels <= 2 ? p[0] : (p[0] * 77 + p[1] * 150 + p[2] * 29 + 128) >> 8;
+            ASSERT_EQ(quick.at<uchar>(y, x), grey) << x << "," << y << " filter " << filters[size_t(y)];
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlainPngFilters,
+                         ::testing::Values(FilterCase{1, 3, 1 << 20}, FilterCase{2, 1, 1 << 20},
+                                           FilterCase{5, 2, 7}, FilterCase{37, 3, 1 << 20},
+                                           FilterCase{37, 3, 100}, FilterCase{63, 4, 1 << 20},
+                                           FilterCase{64, 1, 13}));
 
 TEST(PlaneFile, MissingEmptyTruncatedAndForeignFilesGiveNoPlane)
 {
