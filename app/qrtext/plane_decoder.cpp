@@ -5,7 +5,11 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace lumivex::qrread {
@@ -51,32 +55,6 @@ Grid Sample(const cv::Mat& plane, int version, int x0, int y0, const std::vector
             g.light[size_t(r) * size_t(g.cells) + size_t(c)] = row[x0 + centre[size_t(c)]] != 0 ? 1 : 0;
     }
     return g;
-}
-
-// Share of the version's fixed modules that the grid shows (the format information
-// aside: it varies with the level and mask), and share of its quiet zone that is light;
-// noise scores about 0.5 on both.
-std::pair<double, double> Compare(const Grid& g)
-{
-    const FunctionPattern& f = FunctionPatternOf(g.version);
-    int fixedTotal = 0, fixedSame = 0, quietTotal = 0, quietLight = 0;
-    for (int r = 0; r < g.cells; ++r) {
-        for (int c = 0; c < g.cells; ++c) {
-            const bool light = g.light[size_t(r) * size_t(g.cells) + size_t(c)] != 0;
-            const int y = r - kQuiet, x = c - kQuiet;
-            if (x < 0 || y < 0 || x >= f.modules || y >= f.modules) {
-                ++quietTotal;
-                quietLight += light ? 1 : 0;
-                continue;
-            }
-            const size_t i = size_t(y) * size_t(f.modules) + size_t(x);
-            if (f.isFunction[i] && !f.isFormat[i]) {
-                ++fixedTotal;
-                fixedSame += (light != (f.dark[i] != 0)) ? 1 : 0;
-            }
-        }
-    }
-    return {double(fixedSame) / std::max(1, fixedTotal), double(quietLight) / std::max(1, quietTotal)};
 }
 
 bool CellLight(const Grid& g, int x, int y)
@@ -191,26 +169,105 @@ Grid Turned(const Grid& g)
     return t;
 }
 
+// A version's fixed modules but the format information (it varies with the level and the
+// mask), which a region must show as a symbol does; noise shows about half of them, as it
+// lights about half of a quiet zone.
+struct FixedCell {
+    int row = 0, column = 0;  // in the grid, quiet zone included
+    bool light = false;       // the module's value in a text symbol
+};
+
+const std::vector<FixedCell>& FixedCellsOf(int version)
+{
+    static std::array<std::vector<FixedCell>, 41> table;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int v = 1; v <= 40; ++v) {
+            const FunctionPattern& f = FunctionPatternOf(v);
+            for (int y = 0; y < f.modules; ++y)
+                for (int x = 0; x < f.modules; ++x) {
+                    const size_t i = size_t(y) * size_t(f.modules) + size_t(x);
+                    if (f.isFunction[i] && !f.isFormat[i])
+                        table[size_t(v)].push_back({y + kQuiet, x + kQuiet, f.dark[i] == 0});
+                }
+        }
+    });
+    return table[size_t(std::clamp(version, 1, 40))];
+}
+
+// Share of the grid's quiet zone (its outer kQuiet cells on every side) that is light,
+// sampled straight from the plane: the same in every orientation.
+double QuietShare(const cv::Mat& plane, int x0, int y0, int cells, const std::vector<int>& centre)
+{
+    int total = 0, light = 0;
+    for (int r = 0; r < cells; ++r) {
+        const uchar* row = plane.ptr<uchar>(y0 + centre[size_t(r)]) + x0;
+        const bool band = r < kQuiet || r >= cells - kQuiet;
+        for (int c = 0; c < cells; c = (band || c != kQuiet - 1) ? c + 1 : cells - kQuiet) {
+            ++total;
+            light += row[centre[size_t(c)]] != 0 ? 1 : 0;
+        }
+    }
+    return double(light) / std::max(1, total);
+}
+
+// Share of the version's fixed modules that the grid shows once turned by `turns` quarter
+// turns clockwise (see Turned).
+double FixedShare(const Grid& g, int turns)
+{
+    const std::vector<FixedCell>& fixed = FixedCellsOf(g.version);
+    const int last = g.cells - 1;
+    const size_t n = size_t(g.cells);
+    int same = 0;
+    for (const FixedCell& f : fixed) {
+        // The cell of the unturned grid that lands on (row, column).
+        int r = f.row, c = f.column;
+        switch (turns) {
+        case 1:
+            r = last - f.column, c = f.row;
+            break;
+        case 2:
+            r = last - f.row, c = last - f.column;
+            break;
+        case 3:
+            r = f.column, c = last - f.row;
+            break;
+        default:
+            break;
+        }
+        same += (g.light[size_t(r) * n + size_t(c)] != 0) == f.light ? 1 : 0;
+    }
+    return double(same) / std::max(1, int(fixed.size()));
+}
+
 // Samples the region for this version and keeps it as a candidate when it shows the
 // version's fixed patterns, in whichever of the four orientations shows them best (a
 // picture turned by quarter turns: the enlargement's runs are symmetric, so the run
-// middles sampled here are the turned picture's as well).
+// middles sampled here are the turned picture's as well). The quiet zone, which no turn
+// changes, is looked at first: in most regions of most planes it is what fails.
 void Consider(const cv::Mat& plane, int version, int x0, int y0, int side, std::vector<Candidate>& out)
 {
     const int cells = 4 * version + 17 + 2 * kQuiet;
     if (x0 < 0 || y0 < 0 || x0 + side > plane.cols || y0 + side > plane.rows)
         return;
-    Grid g = Sample(plane, version, x0, y0, qrlayout::SourceCentres(side, cells));
-    Candidate best;
-    for (int turn = 0; turn < 4; ++turn) {
-        if (turn > 0)
-            g = Turned(g);
-        const auto [fixed, quiet] = Compare(g);
-        if (fixed >= kMinMatch && quiet >= kMinMatch && fixed + quiet > best.match)
-            best = {g, cv::Rect(x0, y0, side, side), fixed + quiet};
+    const std::vector<int> centre = qrlayout::SourceCentres(side, cells);
+    const double quiet = QuietShare(plane, x0, y0, cells, centre);
+    if (quiet < kMinMatch)
+        return;
+    const Grid g = Sample(plane, version, x0, y0, centre);
+    int bestTurns = -1;
+    double bestMatch = 0;
+    for (int turns = 0; turns < 4; ++turns) {
+        const double fixed = FixedShare(g, turns);
+        if (fixed >= kMinMatch && fixed + quiet > bestMatch)
+            bestTurns = turns, bestMatch = fixed + quiet;
     }
-    if (best.match > 0)
-        out.push_back(std::move(best));
+    if (bestTurns < 0)
+        return;
+    Candidate best{g, cv::Rect(x0, y0, side, side), bestMatch};
+    for (int turns = 0; turns < bestTurns; ++turns)
+        best.grid = Turned(best.grid);
+    out.push_back(std::move(best));
 }
 
 std::optional<Symbol> DecodeBest(std::vector<Candidate> candidates)
@@ -241,26 +298,45 @@ struct Frame {
     int x = 0, y = 0, side = 0;
 };
 
+bool EightLight(const uchar* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    // No byte is 0 when no byte borrows in the subtraction.
+    return ((v - 0x0101010101010101u) & ~v & 0x8080808080808080u) == 0;
+}
+
+// Calls found(start, length) for each run of light pixels in the row that is at least as
+// long as the smallest symbol with its quiet zone, left to right. Such a run holds eight
+// light pixels starting at a multiple of eight, so only those groups are looked at one by
+// one: in a noisy plane few of them are all light.
+template <typename Found>
+void ForLongLightRuns(const uchar* row, int cols, Found found)
+{
+    static_assert(kSmallestCells >= 2 * 8 - 1, "a run this long holds an aligned group of eight");
+    int next = 0;  // the first pixel after the last run found
+    for (int group = 0; group + 8 <= cols; group += 8) {
+        if (group < next || !EightLight(row + group))
+            continue;
+        int start = group, end = group + 8;
+        while (start > 0 && row[start - 1])
+            --start;
+        while (end < cols && row[end])
+            ++end;
+        if (end - start >= kSmallestCells)
+            found(start, end - start);
+        next = end;
+    }
+}
+
 std::vector<Frame> FindFrames(const cv::Mat& plane)
 {
     // Light runs of at least the smallest symbol's side, keyed by (start, length), with
     // the rows they occur in (ascending).
     std::map<std::pair<int, int>, std::vector<int>> rowsOf;
-    for (int y = 0; y < plane.rows; ++y) {
-        const uchar* row = plane.ptr<uchar>(y);
-        int x = 0;
-        while (x < plane.cols) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < plane.cols && row[x])
-                ++x;
-            if (x - start >= kSmallestCells)
-                rowsOf[{start, x - start}].push_back(y);
-        }
-    }
+    for (int y = 0; y < plane.rows; ++y)
+        ForLongLightRuns(plane.ptr<uchar>(y), plane.cols,
+                         [&](int start, int length) { rowsOf[{start, length}].push_back(y); });
     auto rowDark = [&](int y, int x0, int length) {
         if (y < 0 || y >= plane.rows)
             return true;  // the picture's edge (a crop) stands in for the dark border
