@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -177,6 +178,8 @@ struct FixedCell {
     bool light = false;       // the module's value in a text symbol
 };
 
+std::atomic<bool> tablesBuilt{false};
+
 const std::vector<FixedCell>& FixedCellsOf(int version)
 {
     static std::array<std::vector<FixedCell>, 41> table;
@@ -191,6 +194,7 @@ const std::vector<FixedCell>& FixedCellsOf(int version)
                         table[size_t(v)].push_back({y + kQuiet, x + kQuiet, f.dark[i] == 0});
                 }
         }
+        tablesBuilt = true;
     });
     return table[size_t(std::clamp(version, 1, 40))];
 }
@@ -477,6 +481,16 @@ PlaneSymbols DecodeWholePlane(const cv::Mat& plane)
     if (!found.data.empty())
         found.route = Route::WholePlane;
     return found;
+}
+
+void PrepareSearch()
+{
+    FixedCellsOf(1);
+}
+
+bool SearchPrepared()
+{
+    return tablesBuilt;
 }
 
 PlaneSymbols DecodePlane(const cv::Mat& plane)

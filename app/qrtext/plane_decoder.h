@@ -35,6 +35,12 @@ struct PlaneSymbols {
 // plane: 8-bit, one channel; a pixel is light when not 0.
 PlaneSymbols DecodePlane(const cv::Mat& plane);
 
+// Builds the tables a search checks regions against (every version's fixed modules),
+// which the first search of a process would otherwise build: about 10 ms, most of it the
+// first touch of their memory. Safe on any thread; once built, calls return at once.
+void PrepareSearch();
+bool SearchPrepared();
+
 // The three ways on their own, for measurement.
 PlaneSymbols DecodeAtFrames(const cv::Mat& plane);
 PlaneSymbols DecodeAtPlacement(const cv::Mat& plane);

@@ -12,7 +12,42 @@
 
 #include <opencv2/core.hpp>
 
+#include <system_error>
+#include <thread>
+
 namespace lumivex {
+
+namespace {
+
+// Builds the plane search's tables on a thread of its own while the engine writes the
+// plane, which takes far longer; a process's first search then costs no more than later
+// ones. Joined before the search, and at the latest when it goes.
+class SearchPreparation {
+public:
+    SearchPreparation()
+    {
+        if (qrread::SearchPrepared())
+            return;
+        try {
+            thread_ = std::thread(qrread::PrepareSearch);
+        } catch (const std::system_error&) {
+            // No thread to spare: the search builds them itself.
+        }
+    }
+    ~SearchPreparation() { wait(); }
+    SearchPreparation(const SearchPreparation&) = delete;
+    SearchPreparation& operator=(const SearchPreparation&) = delete;
+    void wait()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+}  // namespace
 
 Expected<QString> ReadHiddenText(const QString& picture, const std::function<void()>& planeWritten)
 {
@@ -23,6 +58,7 @@ Expected<QString> ReadHiddenText(const QString& picture, const std::function<voi
     const QString planePath = folder->temp(QStringLiteral("tempmig.png"));
     // A plane left by an earlier read must never be decoded as this picture's.
     QFile::remove(planePath);
+    SearchPreparation preparation;
     const EngineRun run = RunEngine({QStringLiteral("de_mig"), picture, planePath, QStringLiteral("0")});
     if (run.succeeded() && planeWritten)
         planeWritten();
@@ -32,6 +68,7 @@ Expected<QString> ReadHiddenText(const QString& picture, const std::function<voi
     // picture.
     if (!run.succeeded() || plane.empty())
         return UnreadablePicture(picture, run);
+    preparation.wait();
     QString text;
     for (const QByteArray& bytes : qrread::DecodePlane(plane).data)
         text += QString::fromUtf8(qrread::ValidUtf8Prefix(bytes));
