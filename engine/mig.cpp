@@ -2,6 +2,10 @@
 
 #include "libraries.h"
 #include "picture_io.h"
+#ifdef MURK_OWN_PNG
+#include "plane_png.h"
+#include "png_file.h"
+#endif
 #include "resize.h"
 
 #include <opencv2/core/utility.hpp>
@@ -97,8 +101,17 @@ void EnMig(const std::string& carrier_path, const std::string& info_path, const 
 
 void DeMig(const std::string& picture_path, const std::string& output, int k) {
   CheckChannel(k, picture_path);
-  // Each plane row is made as the encoder takes it: the plane is never whole in memory.
   const cv::Mat picture = ReadPictureShared(picture_path);
+#ifdef MURK_OWN_PNG
+  if (HasPngExtension(TempPathFor(output))) {
+    const std::vector<std::uint8_t> file = EncodeParityPlanePng(picture, k);
+    if (!file.empty()) {
+      WriteEncodedPicture(output, file);
+      return;
+    }
+  }
+#endif
+  // Each plane row is made as the encoder takes it: the plane is never whole in memory.
   WritePictureRows(output, picture.rows, picture.cols, 3, [&picture, k](int r, std::uint8_t* row) {
     ParityRow(picture.ptr<std::uint8_t>(r), picture.cols, k, row);
   });

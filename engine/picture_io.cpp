@@ -766,6 +766,16 @@ void WritePicture(const std::string& path, const cv::Mat& picture) {
   CommitPicture(path, temp, written);
 }
 
+void WriteEncodedPicture(const std::string& path, const std::vector<std::uint8_t>& file_bytes) {
+  const std::string temp = TempPathFor(path);
+  bool written = false;
+  if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
+    written = std::fwrite(file_bytes.data(), 1, file_bytes.size(), f) == file_bytes.size();
+    written = std::fclose(f) == 0 && written;
+  }
+  CommitPicture(path, temp, written);
+}
+
 void WritePictureRows(const std::string& path, int rows, int cols, int channels,
                       const std::function<void(int r, std::uint8_t* row)>& make_row) {
   const std::string temp = TempPathFor(path);

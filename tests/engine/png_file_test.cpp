@@ -6,11 +6,13 @@
 
 #include "mig.h"
 #include "picture_io.h"
+#include "plane_png.h"
 #include "png_file.h"
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -271,6 +273,118 @@ TEST_F(EngineTest, PngVerbsRunWithoutTheCodecModule) {
   const EngineRun run = RunEngine({"de_mig", jpeg, Path("plane2.png"), "0"}, &env);
   ExpectFailure(run, jpeg, Path("plane2.png"));
   EXPECT_NE(run.err.find("cannot load the picture codecs"), std::string::npos) << run.err;
+}
+
+// The parity plane's own encoder against the library's encoder of the same plane.
+struct PlaneCase {
+  const char* name;
+  int rows, cols;
+  double ones;      // share of pixels whose channel-1 bit is set, at random
+  int stripe = 0;   // >0: runs of this many pixels alternate instead
+};
+
+cv::Mat PictureForPlane(const PlaneCase& c) {
+  cv::Mat picture = PhotoLike(c.rows, c.cols, 11);
+  cv::RNG rng(static_cast<std::uint64_t>(c.rows) * 131 + static_cast<std::uint64_t>(c.cols));
+  for (int r = 0; r < c.rows; ++r) {
+    for (int x = 0; x < c.cols; ++x) {
+      const bool one = c.stripe > 0 ? ((r * c.cols + x) / c.stripe) % 2 == 1 : rng.uniform(0.0, 1.0) < c.ones;
+      std::uint8_t& s = picture.at<cv::Vec3b>(r, x)[1];
+      s = static_cast<std::uint8_t>((s & ~1) | (one ? 1 : 0));
+    }
+  }
+  return picture;
+}
+
+class ParityPlanePng : public EngineTest, public ::testing::WithParamInterface<PlaneCase> {};
+
+TEST_P(ParityPlanePng, IsTheLibrarysFileOfThePlane) {
+  const PlaneCase& c = GetParam();
+  const cv::Mat picture = PictureForPlane(c);
+  cv::Mat plane;
+  ParityPlaneInto(picture, plane, 1);
+  const std::string library = Path("library.png");
+  ASSERT_TRUE(cv::imwrite(library, plane));
+  const std::vector<std::uint8_t> mine = EncodeParityPlanePng(picture, 1);
+  if (static_cast<std::uint64_t>(c.rows) * (3 * c.cols + 1) <= 16384) {
+    EXPECT_TRUE(mine.empty()) << "a small plane is the general encoder's";
+  } else {
+    EXPECT_EQ(mine, ReadBytes(library));
+  }
+  // de_mig's output, whichever encoder made it.
+  const std::string picture_path = Path("picture.png"), output = Path("plane.png");
+  Save(picture_path, picture);
+  const EngineRun run = RunEngine({"de_mig", picture_path, output, "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(output), ReadBytes(library));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planes, ParityPlanePng,
+    ::testing::Values(PlaneCase{"noise", 120, 97, 0.5}, PlaneCase{"sparse", 150, 211, 0.02},
+                      PlaneCase{"rare", 300, 301, 0.0005}, PlaneCase{"dense", 90, 190, 0.97},
+                      PlaneCase{"all_zero", 200, 300, 0.0}, PlaneCase{"all_one", 64, 257, 1.0},
+                      PlaneCase{"runs_of_86", 100, 173, 0, 86}, PlaneCase{"runs_across_rows", 80, 50, 0, 777},
+                      PlaneCase{"one_column", 6000, 1, 0.5}, PlaneCase{"one_row", 1, 9000, 0.3},
+                      PlaneCase{"many_blocks", 700, 900, 0.5}, PlaneCase{"small", 20, 30, 0.5},
+                      PlaneCase{"just_over_the_window_limit", 1, 5462, 0.5}),
+    [](const ::testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.name); });
+
+
+// The run-length deflate under the plane encoder, against zlib itself on any bytes.
+std::vector<std::uint8_t> ZlibRunLength(const std::vector<std::uint8_t>& in) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
+  std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(in.size())));
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Values 1, 2, 3, 5, 8, ... times each, never twice in a row: a Huffman tree deeper than
+// deflate's 15 bits, which must be cut down as zlib cuts it.
+std::vector<std::uint8_t> FibonacciLiterals(int kinds) {
+  std::vector<long> left{1, 2};
+  while (static_cast<int>(left.size()) < kinds) left.push_back(left[left.size() - 1] + left[left.size() - 2]);
+  std::vector<std::uint8_t> out;
+  for (bool any = true; any;) {
+    any = false;
+    for (int i = 0; i < kinds; ++i) {
+      const std::uint8_t v = static_cast<std::uint8_t>(i * 11);
+      if (left[i] == 0 || (!out.empty() && out.back() == v)) continue;
+      out.push_back(v);
+      --left[i];
+      any = true;
+    }
+  }
+  return out;
+}
+
+TEST(RunLengthZlibStream, IsZlibsStreamOfTheSameBytes) {
+  cv::RNG rng(3);
+  std::vector<std::uint8_t> runs;
+  for (int v = 0; runs.size() < 300000; v = (v + rng.uniform(1, 4)) & 255) runs.insert(runs.end(), rng.uniform(1, 700), static_cast<std::uint8_t>(v));
+  std::vector<std::uint8_t> alternating(2 * 16383);
+  for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = static_cast<std::uint8_t>(i % 2);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> data;
+  } cases[] = {{"empty", {}},
+               {"one_byte", {7}},
+               {"runs_of_every_length", runs},
+               {"one_value", std::vector<std::uint8_t>(100000, 9)},
+               {"lengths_cut_to_15_bits", FibonacciLiterals(20)},
+               {"exactly_one_full_block", std::vector<std::uint8_t>(alternating.begin(), alternating.begin() + 16383)},
+               {"exactly_two_full_blocks", alternating}};
+  for (const auto& c : cases) EXPECT_EQ(RunLengthZlibStream(c.data.data(), c.data.size()), ZlibRunLength(c.data)) << c.name;
+  // Bytes with nothing to gain are stored by zlib; this leaves them to it.
+  const std::vector<std::uint8_t> noise = RandomBytes(50000, 4);
+  EXPECT_TRUE(RunLengthZlibStream(noise.data(), noise.size()).empty());
 }
 
 }  // namespace
