@@ -193,9 +193,9 @@ public:
 cv::Mat LargeMat()
 {
     // Never destroyed: a plane may outlive every static object.
-    static const auto* allocator = new LargeMatAllocator;
+    static auto* const allocator = new LargeMatAllocator;
     cv::Mat mat;
-    mat.allocator = const_cast<LargeMatAllocator*>(allocator);
+    mat.allocator = allocator;
     return mat;
 }
 
