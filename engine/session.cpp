@@ -118,11 +118,22 @@ void Answer(std::FILE* out, const Outcome& outcome) {
   std::fflush(out);
 }
 
-// Gives freed memory back to the system between requests, so that the session's size
-// follows the current request rather than the largest one so far.
+// Blocks up to this size (bytes) come from the heap; larger ones (a big picture's channels
+// and spectra) get memory of their own that goes back to the system as soon as it is freed.
+// A few-megapixel picture's buffers (the picture, its parity plane) come from the heap.
+constexpr std::size_t kHeapBlockBytes = std::size_t(8) << 20;
+
+// Freed heap memory the session keeps between requests (bytes): a batch of few-megapixel
+// pictures reuses the same pages for every picture instead of having the system map and
+// clear them again for each request. At worst a request that reuses none of it peaks this
+// much higher than it would alone.
+constexpr std::size_t kKeptFreeBytes = std::size_t(16) << 20;
+
+// Keeps the heap's freed memory when it is within kKeptFreeBytes, else gives all of it back,
+// so that the session's size follows the current request rather than the largest one so far.
 void ReleaseFreedMemory() {
 #if defined(__GLIBC__)
-  malloc_trim(0);
+  if (mallinfo2().fordblks > kKeptFreeBytes) malloc_trim(0);
 #endif
 }
 
@@ -162,9 +173,10 @@ int ServeSession(const std::string& program) {
 #endif
   if (answers == nullptr) return 1;
 #if defined(__GLIBC__)
-  // Large pictures and spectra get memory of their own that goes back when freed, rather
-  // than staying in the heap after the request that needed them.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // Free memory above kKeptFreeBytes at the heap's top goes back at once, the rest when a
+  // request ends with more than that free.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlockBytes));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFreeBytes));
 #endif
   KeepDecodedPictures(true);
   NullBuffer null_buffer;
