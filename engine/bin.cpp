@@ -49,14 +49,53 @@ void EmbedGroups(std::uint8_t* s, std::size_t groups, const std::uint8_t* bytes)
   }
 }
 
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+#if defined(_WIN32) || (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
+// Eight bytes as one word, byte i at bits 8i..8i+7.
+std::uint64_t LoadBytes(const std::uint8_t* p) {
+  std::uint64_t x = 0;
+  if (kLittleEndian) {
+    std::memcpy(&x, p, 8);
+  } else {
+    for (int i = 7; i >= 0; --i) x = (x << 8) | p[i];
+  }
+  return x;
+}
+
+// The inverse of LoadBytes: all eight bytes are written.
+void StoreBytes(std::uint8_t* p, std::uint64_t x) {
+  if (kLittleEndian) {
+    std::memcpy(p, &x, 8);
+  } else {
+    for (int i = 0; i < 8; ++i, x >>= 8) p[i] = static_cast<std::uint8_t>(x);
+  }
+}
+
+// Reads a group with word operations only. With sample i's low D bits at bits D*i.. of one
+// word (the fields packed pairwise: bytes, then halves), stream bit j is bit j of the word;
+// stream bytes are most significant bit first, so every byte's bits are then reversed.
+// Writes 8 bytes per group, of which the first D are the group's: bytes needs 8 - D bytes
+// of room after the last group.
 template <int D>
 void ExtractGroups(const std::uint8_t* s, std::size_t groups, std::uint8_t* bytes) {
-  constexpr unsigned kMask = (1u << D) - 1;
-  const std::uint8_t* rev = kReverse.t[D].data();
+  constexpr std::uint64_t kFields = kLowBits * ((1u << D) - 1);
   for (std::size_t g = 0; g < groups; ++g, s += 8, bytes += D) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = (v << D) | rev[s[i] & kMask];
-    for (int b = D - 1; b >= 0; --b, v >>= 8) bytes[b] = static_cast<std::uint8_t>(v);
+    std::uint64_t x = LoadBytes(s) & kFields;
+    if (D < 8) {
+      x = (x & 0x00FF00FF00FF00FFull) | ((x >> 8) & 0x00FF00FF00FF00FFull) << D;
+      x = (x & 0x0000FFFF0000FFFFull) | ((x >> 16) & 0x0000FFFF0000FFFFull) << (2 * D);
+      x = (x & 0x00000000FFFFFFFFull) | (x >> 32) << (4 * D);
+    }
+    x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+    x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+    StoreBytes(bytes, x);
   }
 }
 
@@ -73,7 +112,6 @@ struct SpreadTable {
   }
 };
 const SpreadTable kSpread;
-constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
 
 template <>
 void EmbedGroups<1>(std::uint8_t* s, std::size_t groups, const std::uint8_t* bytes) {
@@ -88,8 +126,7 @@ void EmbedGroups<1>(std::uint8_t* s, std::size_t groups, const std::uint8_t* byt
 template <>
 void ExtractGroups<1>(const std::uint8_t* s, std::size_t groups, std::uint8_t* bytes) {
   for (std::size_t g = 0; g < groups; ++g, s += 8) {
-    std::uint64_t x = 0;
-    for (int i = 7; i >= 0; --i) x = (x << 8) | s[i];  // sample i in byte i, whatever the byte order
+    const std::uint64_t x = LoadBytes(s);
     // Each lowest bit lands once in the top byte, sample 0 at its most significant bit.
     bytes[g] = static_cast<std::uint8_t>(((x & kLowBits) * 0x8040201008040201ull) >> 56);
   }
@@ -215,7 +252,7 @@ void ExtractStream(const std::uint8_t* samples, std::uint64_t count, int depth, 
   std::uint64_t remaining = bits == 0 ? 0 : (bits - 1) / 8;
   const std::uint64_t groups = count / 8;
   const std::size_t groups_per_chunk = kChunkBytes / static_cast<std::size_t>(depth);
-  std::vector<std::uint8_t> bytes(groups_per_chunk * depth);
+  std::vector<std::uint8_t> bytes(groups_per_chunk * depth + 8);  // room for the last group's word
   for (std::uint64_t done = 0; remaining > 0 && done < groups;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(groups_per_chunk, groups - done));
     ExtractGroupsAt(depth, samples + 8 * done, n, bytes.data());
