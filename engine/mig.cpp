@@ -104,9 +104,9 @@ void DeMig(const std::string& picture_path, const std::string& output, int k) {
   const cv::Mat picture = ReadPictureShared(picture_path);
 #ifdef MURK_OWN_PNG
   if (HasPngExtension(TempPathFor(output))) {
-    const std::vector<std::uint8_t> file = EncodeParityPlanePng(picture, k);
-    if (!file.empty()) {
-      WriteEncodedPicture(output, file);
+    const ByteStream stream = ParityPlaneStream(picture, k);
+    if (!stream.empty()) {
+      WritePictureFile(output, [&](std::FILE* file) { return WriteParityPlanePng(file, picture.rows, picture.cols, stream); });
       return;
     }
   }

@@ -766,11 +766,11 @@ void WritePicture(const std::string& path, const cv::Mat& picture) {
   CommitPicture(path, temp, written);
 }
 
-void WriteEncodedPicture(const std::string& path, const std::vector<std::uint8_t>& file_bytes) {
+void WritePictureFile(const std::string& path, const std::function<bool(std::FILE* file)>& write_file) {
   const std::string temp = TempPathFor(path);
   bool written = false;
   if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
-    written = std::fwrite(file_bytes.data(), 1, file_bytes.size(), f) == file_bytes.size();
+    written = write_file(f);
     written = std::fclose(f) == 0 && written;
   }
   CommitPicture(path, temp, written);

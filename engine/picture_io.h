@@ -74,9 +74,10 @@ void WritePicture(const std::string& path, const cv::Mat& picture);
 void WritePictureRows(const std::string& path, int rows, int cols, int channels,
                       const std::function<void(int r, std::uint8_t* row)>& make_row);
 
-// Puts a picture file already encoded (the bytes of the whole file) at path the way
-// WritePicture does: under TempPathFor(path), then renamed; on failure nothing is left.
-void WriteEncodedPicture(const std::string& path, const std::vector<std::uint8_t>& file_bytes);
+// Puts a picture file made by write_file (given an open file, true when it wrote the
+// whole picture) at path the way WritePicture does: under TempPathFor(path), then renamed;
+// on failure nothing is left.
+void WritePictureFile(const std::string& path, const std::function<bool(std::FILE* file)>& write_file);
 
 // A byte file written under TempPathFor(path) and renamed into place by Commit(); dropped
 // without trace when destroyed uncommitted.

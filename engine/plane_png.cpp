@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace murk {
 
@@ -96,36 +97,37 @@ const Tables kTables;
 // that is grown ahead (Reserve) and cut to what was written by Close.
 class BitSink {
  public:
-  explicit BitSink(std::vector<std::uint8_t>* out) : out_(out), pos_(out->size()) {}
+  explicit BitSink(ByteStream* out) : out_(out), pos_(out->size()) {}
   void Reserve(std::size_t bytes) {
-    if (out_->size() < pos_ + bytes) out_->resize(std::max(out_->size() * 2, pos_ + bytes));
+    if (out_->size() < pos_ + bytes + 8) out_->resize(std::max(out_->size() * 2, pos_ + bytes + 8));
   }
-  // n <= 32 bits; room for them must have been reserved.
+  // n <= 32 bits; room for them and 8 bytes more must have been reserved.
   void Put(std::uint32_t value, int n) {
     acc_ |= std::uint64_t(value) << used_;
     used_ += n;
-    if (used_ >= 32) {
-      std::uint8_t* p = out_->data() + pos_;
-      p[0] = std::uint8_t(acc_);
-      p[1] = std::uint8_t(acc_ >> 8);
-      p[2] = std::uint8_t(acc_ >> 16);
-      p[3] = std::uint8_t(acc_ >> 24);
-      pos_ += 4;
-      acc_ >>= 32;
-      used_ -= 32;
-    }
+    // The whole accumulator is stored each time; only its complete bytes count.
+    std::uint8_t* p = out_->data() + pos_;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &acc_, 8);
+#else
+    for (int i = 0; i < 8; ++i) p[i] = std::uint8_t(acc_ >> (8 * i));
+#endif
+    const int whole = used_ >> 3;
+    pos_ += static_cast<std::size_t>(whole);
+    acc_ >>= 8 * whole;
+    used_ &= 7;
   }
   // Pads to a whole byte with zero bits.
   void Align() {
-    Reserve(8);
-    for (; used_ > 0; used_ -= std::min(used_, 8), acc_ >>= 8) (*out_)[pos_++] = std::uint8_t(acc_);
+    Reserve(16);
+    if (used_ > 0) (*out_)[pos_++] = std::uint8_t(acc_);
     used_ = 0;
     acc_ = 0;
   }
   void Close() { out_->resize(pos_); }
 
  private:
-  std::vector<std::uint8_t>* out_;
+  ByteStream* out_;
   std::size_t pos_;
   std::uint64_t acc_ = 0;
   int used_ = 0;
@@ -161,6 +163,7 @@ class BlockCoder {
     stored_len_ += static_cast<std::uint64_t>(length);
   }
   bool Full() const { return count_ == kBlockSymbols; }
+  void Drop() { Reset(); }
 
   // Codes the block. False where zlib would consider a stored block (raw bytes cost no
   // more than coding them), which this does not write.
@@ -504,14 +507,17 @@ class RunLengthDeflater {
     run_ = 0;
   }
   void Emit(int length) {
-    if (!ok_) return;
     block_.Match(length);
-    if (block_.Full() && ok_) ok_ = block_.Flush(false);
+    if (block_.Full()) EndBlock();
   }
   void EmitLiteral(int b) {
-    if (!ok_) return;
     block_.Literal(static_cast<std::uint8_t>(b));
-    if (block_.Full() && ok_) ok_ = block_.Flush(false);
+    if (block_.Full()) EndBlock();
+  }
+  // Once a block cannot be written, the rest is only counted (the caller gives up).
+  void EndBlock() {
+    if (ok_) ok_ = block_.Flush(false);
+    if (!ok_) block_.Drop();
   }
 
   BlockCoder block_;
@@ -520,23 +526,27 @@ class RunLengthDeflater {
   bool ok_ = true;
 };
 
-void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void PutBe32(ByteStream& out, std::uint32_t v) {
   const std::uint8_t b[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
   out.insert(out.end(), b, b + 4);
 }
 
-void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t size) {
-  PutBe32(out, static_cast<std::uint32_t>(size));
-  const std::size_t at = out.size();
-  out.insert(out.end(), type, type + 4);
-  if (size != 0) out.insert(out.end(), data, data + size);
-  PutBe32(out, static_cast<std::uint32_t>(crc32(0, out.data() + at, static_cast<uInt>(size + 4))));
+bool WriteChunk(std::FILE* f, const char* type, const std::uint8_t* data, std::size_t size) {
+  std::uint8_t head[8] = {std::uint8_t(size >> 24), std::uint8_t(size >> 16), std::uint8_t(size >> 8),
+                          std::uint8_t(size)};
+  std::memcpy(head + 4, type, 4);
+  uLong crc = crc32(0, head + 4, 4);
+  if (size != 0) crc = crc32_z(crc, data, size);
+  const std::uint8_t tail[4] = {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8),
+                                std::uint8_t(crc)};
+  return std::fwrite(head, 1, 8, f) == 8 && (size == 0 || std::fwrite(data, 1, size, f) == size) &&
+         std::fwrite(tail, 1, 4, f) == 4;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> RunLengthZlibStream(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> stream{0x78, 0x01};
+ByteStream RunLengthZlibStream(const std::uint8_t* data, std::size_t size) {
+  ByteStream stream{0x78, 0x01};
   BitSink bits(&stream);
   RunLengthDeflater deflater(&bits);
   for (std::size_t i = 0; i < size && deflater.ok(); ++i) deflater.Byte(data[i]);
@@ -546,14 +556,15 @@ std::vector<std::uint8_t> RunLengthZlibStream(const std::uint8_t* data, std::siz
   return stream;
 }
 
-std::vector<std::uint8_t> EncodeParityPlanePng(const cv::Mat& picture, int k) {
+ByteStream ParityPlaneStream(const cv::Mat& picture, int k) {
   CV_Assert(picture.type() == CV_8UC3 && k >= 0 && k < 3);
   const int rows = picture.rows, cols = picture.cols;
   if (static_cast<std::uint64_t>(rows) * (3 * static_cast<std::uint64_t>(cols) + 1) <= kNarrowedWindowBytes) {
     return {};
   }
-  std::vector<std::uint8_t> stream{0x78, 0x01};  // 32 KiB window, fastest level, no dictionary
-  stream.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) / 2 + 64);
+  ByteStream stream{0x78, 0x01};  // 32 KiB window, fastest level, no dictionary
+  // Room for about a byte a pixel (a noise plane takes 0.6): only what is written costs memory.
+  stream.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) + (std::size_t(1) << 16));
   BitSink bits(&stream);
   RunLengthDeflater deflater(&bits);
   // Adler-32 of the filtered bytes, reduced once a row (64-bit sums cannot overflow there).
@@ -581,21 +592,25 @@ std::vector<std::uint8_t> EncodeParityPlanePng(const cv::Mat& picture, int k) {
   if (!deflater.Finish()) return {};
   bits.Close();
   PutBe32(stream, static_cast<std::uint32_t>((s2 << 16) | s1));
+  return stream;
+}
 
-  std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  png.reserve(stream.size() + stream.size() / kIdatBytes * 12 + 64);
+bool WriteParityPlanePng(std::FILE* file, int rows, int cols, const ByteStream& stream) {
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   const std::uint32_t w = static_cast<std::uint32_t>(cols), h = static_cast<std::uint32_t>(rows);
-  const std::uint8_t ihdr[13] = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w),
-                                 std::uint8_t(h >> 24), std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h),
-                                 8, 2, 0, 0, 0};  // 8-bit RGB, deflate, adaptive filters, not interlaced
-  PutChunk(png, "IHDR", ihdr, sizeof ihdr);
+  const std::uint8_t header[13] = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8),
+                                   std::uint8_t(w),       std::uint8_t(h >> 24), std::uint8_t(h >> 16),
+                                   std::uint8_t(h >> 8),  std::uint8_t(h),       8,
+                                   2,                     0,                     0,
+                                   0};  // 8-bit RGB, deflate, adaptive filters, not interlaced
+  if (std::fwrite(kSignature, 1, 8, file) != 8 || !WriteChunk(file, "IHDR", header, sizeof header)) return false;
   // Full chunks as libpng's buffer fills, then the rest: an empty chunk when the stream
   // ends exactly on a full one.
   std::size_t at = 0;
-  for (; stream.size() - at >= kIdatBytes; at += kIdatBytes) PutChunk(png, "IDAT", stream.data() + at, kIdatBytes);
-  PutChunk(png, "IDAT", stream.data() + at, stream.size() - at);
-  PutChunk(png, "IEND", nullptr, 0);
-  return png;
+  for (; stream.size() - at >= kIdatBytes; at += kIdatBytes) {
+    if (!WriteChunk(file, "IDAT", stream.data() + at, kIdatBytes)) return false;
+  }
+  return WriteChunk(file, "IDAT", stream.data() + at, stream.size() - at) && WriteChunk(file, "IEND", nullptr, 0);
 }
 
 }  // namespace murk

@@ -296,6 +296,19 @@ cv::Mat PictureForPlane(const PlaneCase& c) {
   return picture;
 }
 
+// The plane encoder's file, or nothing where it leaves the plane to the general encoder.
+std::vector<std::uint8_t> PlanePngBytes(const cv::Mat& picture, int k) {
+  const ByteStream stream = ParityPlaneStream(picture, k);
+  if (stream.empty()) return {};
+  std::FILE* f = std::tmpfile();
+  EXPECT_TRUE(WriteParityPlanePng(f, picture.rows, picture.cols, stream));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::ftell(f)));
+  std::rewind(f);
+  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+  return bytes;
+}
+
 class ParityPlanePng : public EngineTest, public ::testing::WithParamInterface<PlaneCase> {};
 
 TEST_P(ParityPlanePng, IsTheLibrarysFileOfThePlane) {
@@ -305,7 +318,7 @@ TEST_P(ParityPlanePng, IsTheLibrarysFileOfThePlane) {
   ParityPlaneInto(picture, plane, 1);
   const std::string library = Path("library.png");
   ASSERT_TRUE(cv::imwrite(library, plane));
-  const std::vector<std::uint8_t> mine = EncodeParityPlanePng(picture, 1);
+  const std::vector<std::uint8_t> mine = PlanePngBytes(picture, 1);
   if (static_cast<std::uint64_t>(c.rows) * (3 * c.cols + 1) <= 16384) {
     EXPECT_TRUE(mine.empty()) << "a small plane is the general encoder's";
   } else {
@@ -381,7 +394,10 @@ TEST(RunLengthZlibStream, IsZlibsStreamOfTheSameBytes) {
                {"lengths_cut_to_15_bits", FibonacciLiterals(20)},
                {"exactly_one_full_block", std::vector<std::uint8_t>(alternating.begin(), alternating.begin() + 16383)},
                {"exactly_two_full_blocks", alternating}};
-  for (const auto& c : cases) EXPECT_EQ(RunLengthZlibStream(c.data.data(), c.data.size()), ZlibRunLength(c.data)) << c.name;
+  for (const auto& c : cases) {
+    const ByteStream mine = RunLengthZlibStream(c.data.data(), c.data.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(mine.begin(), mine.end()), ZlibRunLength(c.data)) << c.name;
+  }
   // Bytes with nothing to gain are stored by zlib; this leaves them to it.
   const std::vector<std::uint8_t> noise = RandomBytes(50000, 4);
   EXPECT_TRUE(RunLengthZlibStream(noise.data(), noise.size()).empty());
