@@ -9,6 +9,8 @@
 #include "workflows/file_search.h"
 #include "workflows/file_write.h"
 
+#include "qrtext/text_read.h"
+
 #include "core/paths.h"
 #include "core/picture_info.h"
 #include "core/tr.h"
@@ -113,6 +115,8 @@ int Detect(const QStringList& words)
     const bool hasPasswordFile = TakeOption(args, QStringLiteral("--password-file"), &passwordFile, &bad);
     if (bad || args.size() != 1)
         return UsageError(QStringLiteral("detect"));
+    // The text search gets ready while the engine decodes the picture.
+    const TextSearchPreparation preparation;
     if (!ReadablePicture(args.first()))
         return kFailed;
     if (extract && !QFileInfo(target).isDir())

@@ -71,6 +71,8 @@ int ReadTextCommand(const QStringList& words)
 {
     if (words.size() != 1)
         return UsageError(QStringLiteral("read-text"));
+    // The text search gets ready while the engine decodes the picture.
+    const TextSearchPreparation preparation;
     if (!ReadablePicture(words.first()))
         return kFailed;
     const Expected<QString> text = ReadHiddenText(words.first());

@@ -12,42 +12,40 @@
 
 #include <opencv2/core.hpp>
 
+#include <atomic>
 #include <system_error>
-#include <thread>
 
 namespace lumivex {
 
 namespace {
 
-// Builds the plane search's tables on a thread of its own while the engine writes the
-// plane, which takes far longer; a process's first search then costs no more than later
-// ones. Joined before the search, and at the latest when it goes.
-class SearchPreparation {
-public:
-    SearchPreparation()
-    {
-        if (qrread::SearchPrepared())
-            return;
-        try {
-            thread_ = std::thread(qrread::PrepareSearch);
-        } catch (const std::system_error&) {
-            // No thread to spare: the search builds them itself.
-        }
-    }
-    ~SearchPreparation() { wait(); }
-    SearchPreparation(const SearchPreparation&) = delete;
-    SearchPreparation& operator=(const SearchPreparation&) = delete;
-    void wait()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-private:
-    std::thread thread_;
-};
+// Set once a thread has been given the tables to build; they are built once per process.
+std::atomic<bool> preparationStarted{false};
 
 }  // namespace
+
+TextSearchPreparation::TextSearchPreparation()
+{
+    if (qrread::SearchPrepared() || preparationStarted.exchange(true))
+        return;
+    try {
+        thread_ = std::thread(qrread::PrepareSearch);
+    } catch (const std::system_error&) {
+        // No thread to spare: the first search builds them itself.
+        preparationStarted = false;
+    }
+}
+
+TextSearchPreparation::~TextSearchPreparation()
+{
+    wait();
+}
+
+void TextSearchPreparation::wait()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
 
 Expected<QString> ReadHiddenText(const QString& picture, const std::function<void()>& planeWritten)
 {
@@ -58,7 +56,7 @@ Expected<QString> ReadHiddenText(const QString& picture, const std::function<voi
     const QString planePath = folder->temp(QStringLiteral("tempmig.png"));
     // A plane left by an earlier read must never be decoded as this picture's.
     QFile::remove(planePath);
-    SearchPreparation preparation;
+    TextSearchPreparation preparation;
     const EngineRun run = RunEngine({QStringLiteral("de_mig"), picture, planePath, QStringLiteral("0")});
     if (run.succeeded() && planeWritten)
         planeWritten();

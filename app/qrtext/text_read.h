@@ -9,8 +9,28 @@
 
 #include <QString>
 #include <functional>
+#include <thread>
 
 namespace lumivex {
+
+// Builds the plane search's tables (about 10 ms, most of it the first touch of their
+// memory) on a thread of its own while the caller waits for the engine, so that a
+// process's first search costs no more than later ones. The first one made in a process
+// starts the thread; the others, and any made once the tables are built, do nothing. The
+// thread is joined by wait() or when this goes; a search that comes first waits for it.
+// ReadHiddenText makes one as it starts; a command can make one earlier, before its own
+// first engine run.
+class TextSearchPreparation {
+public:
+    TextSearchPreparation();
+    ~TextSearchPreparation();
+    TextSearchPreparation(const TextSearchPreparation&) = delete;
+    TextSearchPreparation& operator=(const TextSearchPreparation&) = delete;
+    void wait();
+
+private:
+    std::thread thread_;
+};
 
 // The hidden text; "" when none was found. A picture the engine cannot read fails with
 // Unreadable (UnreadablePicture: the engine's reason); a missing data folder or an unusable scratch
