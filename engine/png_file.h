@@ -23,6 +23,15 @@ namespace murk {
 // tag says, by rules of its own).
 cv::Mat DecodePngAsLibrary(const std::string& path, int flags);
 
+// The two ways DecodePngAsLibrary goes, for tests and benchmarks. DecodePlainPng takes the
+// common case in colour only, several times faster: an 8-bit RGB or RGBA picture, not
+// interlaced, whose chunks are all sound and in order, with one zlib stream (32 KiB
+// window) filling its consecutive image data chunks exactly, no palette, transparency or
+// Exif chunk. It returns an empty Mat for every other file. DecodePngWithLibpng is
+// DecodePngAsLibrary without it.
+cv::Mat DecodePlainPng(const std::string& path);
+cv::Mat DecodePngWithLibpng(const std::string& path, int flags);
+
 // Gives row r (0-based, top first) of a picture being encoded: cols pixels of the
 // picture's channels, 8-bit samples in blue-green-red(-alpha) order. It may fill scratch
 // (room for one row) and return it, or return a row of its own; the row is only read.

@@ -199,6 +199,215 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"header_changed", [](std::vector<std::uint8_t>& p) { p[18] ^= 1; }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
+// The fast decode of common files. Each case is an 8-bit RGB(A) file written by libpng with
+// the filters given, whose image data is then inflated and laid out again as the case says
+// (zlib window, chunk size, bytes after the stream, chunks around it), so every edge of
+// what the fast decode accepts is met by a file on either side.
+struct PngChunk {
+  std::string type;
+  std::vector<std::uint8_t> body;
+  bool bad_crc = false;
+};
+
+struct PlainLayout {
+  std::vector<std::uint8_t> raw;  // the filtered rows, each led by its filter type
+  int window_bits = 15;
+  std::size_t chunk_size = 0;  // image data bytes per chunk; 0: one chunk
+  std::vector<std::uint8_t> trailing;  // after the zlib stream, in the last chunk
+  std::vector<PngChunk> after_header, between_data, after_data;
+};
+
+struct PlainCase {
+  const char* name;
+  int colour_type;
+  int rows, cols;
+  int filters;  // what libpng may choose from
+  bool fast;    // whether the fast decode takes the file
+  void (*edit)(PlainLayout&) = nullptr;
+};
+
+std::vector<PngChunk> SplitChunks(const std::vector<std::uint8_t>& png) {
+  std::vector<PngChunk> chunks;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = (std::size_t(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+    chunks.push_back({std::string(png.begin() + at + 4, png.begin() + at + 8),
+                      std::vector<std::uint8_t>(png.begin() + at + 8, png.begin() + at + 8 + length)});
+    at += length + 12;
+  }
+  return chunks;
+}
+
+void AppendChunk(std::vector<std::uint8_t>& png, const PngChunk& chunk) {
+  const auto length = static_cast<std::uint32_t>(chunk.body.size());
+  for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(length >> shift));
+  const std::size_t typed = png.size();
+  png.insert(png.end(), chunk.type.begin(), chunk.type.end());
+  png.insert(png.end(), chunk.body.begin(), chunk.body.end());
+  const uLong crc = crc32(0, png.data() + typed, static_cast<uInt>(png.size() - typed)) ^ (chunk.bad_crc ? 1 : 0);
+  for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+}
+
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw, int window_bits) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(raw.size())));
+  z.next_in = const_cast<Bytef*>(raw.data());
+  z.avail_in = static_cast<uInt>(raw.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::vector<std::uint8_t> MakePlainPng(const PlainCase& c, PlainLayout& layout) {
+  // Smooth samples, so that each filter libpng may choose is worth choosing.
+  const cv::Mat photo = PhotoLike(c.rows, c.cols, 11);
+  const int channels = c.colour_type == PNG_COLOR_TYPE_RGB ? 3 : 4;
+  std::vector<std::uint8_t> samples(std::size_t(c.rows) * c.cols * channels);
+  for (int r = 0; r < c.rows; ++r) {
+    for (int x = 0; x < c.cols; ++x) {
+      const cv::Vec3b p = photo.at<cv::Vec3b>(r, x);
+      std::uint8_t* out = &samples[(std::size_t(r) * c.cols + x) * channels];
+      out[0] = p[2], out[1] = p[1], out[2] = p[0];
+      if (channels == 4) out[3] = static_cast<std::uint8_t>(p[0] ^ p[1]);
+    }
+  }
+  std::vector<std::uint8_t> written;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "libpng could not write " << c.name;
+    return {};
+  }
+  png_set_write_fn(png, &written, AppendTo, NoFlush);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, c.filters);
+  png_set_IHDR(png, info, c.cols, c.rows, 8, c.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int r = 0; r < c.rows; ++r) png_write_row(png, samples.data() + std::size_t(r) * c.cols * channels);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+
+  // libpng's rows as filtered, laid out again.
+  std::vector<PngChunk> chunks = SplitChunks(written);
+  std::vector<std::uint8_t> compressed;
+  for (const PngChunk& chunk : chunks) {
+    if (chunk.type == "IDAT") compressed.insert(compressed.end(), chunk.body.begin(), chunk.body.end());
+  }
+  layout.raw.resize(std::size_t(c.rows) * (std::size_t(c.cols) * channels + 1));
+  uLongf raw_size = static_cast<uLongf>(layout.raw.size());
+  EXPECT_EQ(uncompress(layout.raw.data(), &raw_size, compressed.data(), static_cast<uLong>(compressed.size())), Z_OK);
+  if (c.edit != nullptr) c.edit(layout);
+  compressed = Deflate(layout.raw, layout.window_bits);
+  compressed.insert(compressed.end(), layout.trailing.begin(), layout.trailing.end());
+  const std::size_t chunk_size = layout.chunk_size == 0 ? compressed.size() : layout.chunk_size;
+
+  std::vector<std::uint8_t> out(written.begin(), written.begin() + 8);
+  AppendChunk(out, chunks.front());  // the header
+  for (const PngChunk& chunk : layout.after_header) AppendChunk(out, chunk);
+  for (std::size_t at = 0; at < compressed.size(); at += chunk_size) {
+    const std::size_t end = std::min(compressed.size(), at + chunk_size);
+    AppendChunk(out, {"IDAT", std::vector<std::uint8_t>(compressed.begin() + at, compressed.begin() + end)});
+    if (at == 0) {
+      for (const PngChunk& chunk : layout.between_data) AppendChunk(out, chunk);
+    }
+  }
+  for (const PngChunk& chunk : layout.after_data) AppendChunk(out, chunk);
+  AppendChunk(out, {"IEND", {}});
+  return out;
+}
+
+// The filter types of the rows after the first (libpng filters the first row alike).
+std::vector<int> FilterTypes(const PlainLayout& layout, const PlainCase& c) {
+  const std::size_t stride = std::size_t(c.cols) * (c.colour_type == PNG_COLOR_TYPE_RGB ? 3 : 4) + 1;
+  std::vector<int> types;
+  for (std::size_t at = stride; at < layout.raw.size(); at += stride) types.push_back(layout.raw[at]);
+  return types;
+}
+
+class PlainPngs : public EngineTest, public ::testing::WithParamInterface<PlainCase> {};
+
+TEST_P(PlainPngs, FastDecodeGivesTheLibrarysSamples) {
+  const PlainCase& c = GetParam();
+  PlainLayout layout;
+  const std::string path = Path("plain.png");
+  WriteBytes(path, MakePlainPng(c, layout));
+  const int single[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
+  for (int type = 0; type < 5; ++type) {
+    if (c.filters == single[type] && c.fast && c.rows > 1) {
+      for (const int used : FilterTypes(layout, c)) ASSERT_EQ(used, type) << c.name << ": the file is not as meant";
+    }
+  }
+
+  const cv::Mat library = cv::imread(path, cv::IMREAD_COLOR);
+  const cv::Mat fast = DecodePlainPng(path);
+  EXPECT_EQ(!fast.empty(), c.fast) << c.name;
+  if (!fast.empty()) {
+    ExpectSame(fast, library, c.name);
+    EXPECT_TRUE(fast.isContinuous()) << c.name;
+  }
+  const cv::Mat libpng = DecodePngWithLibpng(path, cv::IMREAD_COLOR);
+  if (!libpng.empty()) ExpectSame(libpng, library, c.name);
+  try {
+    ExpectSame(ReadPicture(path), library, c.name);
+  } catch (const EngineError& e) {
+    EXPECT_TRUE(library.empty()) << c.name << ": " << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PlainPngs,
+    ::testing::Values(
+        PlainCase{"rgb_none", PNG_COLOR_TYPE_RGB, 21, 33, PNG_FILTER_NONE, true},
+        PlainCase{"rgb_sub", PNG_COLOR_TYPE_RGB, 21, 33, PNG_FILTER_SUB, true},
+        PlainCase{"rgb_up", PNG_COLOR_TYPE_RGB, 21, 33, PNG_FILTER_UP, true},
+        PlainCase{"rgb_average", PNG_COLOR_TYPE_RGB, 21, 33, PNG_FILTER_AVG, true},
+        PlainCase{"rgb_paeth", PNG_COLOR_TYPE_RGB, 21, 33, PNG_FILTER_PAETH, true},
+        PlainCase{"rgb_any_filter", PNG_COLOR_TYPE_RGB, 64, 101, PNG_ALL_FILTERS, true},
+        PlainCase{"rgba_sub", PNG_COLOR_TYPE_RGB_ALPHA, 17, 9, PNG_FILTER_SUB, true},
+        PlainCase{"rgba_average", PNG_COLOR_TYPE_RGB_ALPHA, 17, 9, PNG_FILTER_AVG, true},
+        PlainCase{"rgba_paeth", PNG_COLOR_TYPE_RGB_ALPHA, 17, 9, PNG_FILTER_PAETH, true},
+        PlainCase{"rgba_any_filter", PNG_COLOR_TYPE_RGB_ALPHA, 40, 77, PNG_ALL_FILTERS, true},
+        PlainCase{"one_pixel", PNG_COLOR_TYPE_RGB, 1, 1, PNG_FILTER_PAETH, true},
+        PlainCase{"one_pixel_rgba", PNG_COLOR_TYPE_RGB_ALPHA, 1, 1, PNG_FILTER_AVG, true},
+        PlainCase{"one_column", PNG_COLOR_TYPE_RGB, 13, 1, PNG_ALL_FILTERS, true},
+        PlainCase{"many_data_chunks", PNG_COLOR_TYPE_RGB, 30, 31, PNG_ALL_FILTERS, true,
+                  [](PlainLayout& l) { l.chunk_size = 97; }},
+        PlainCase{"empty_data_chunks_among_them", PNG_COLOR_TYPE_RGB, 30, 31, PNG_ALL_FILTERS, true,
+                  [](PlainLayout& l) { l.after_data.push_back({"IDAT", {}}); }},
+        PlainCase{"ancillary_chunks", PNG_COLOR_TYPE_RGB, 8, 8, PNG_ALL_FILTERS, true,
+                  [](PlainLayout& l) {
+                    l.after_header.push_back({"gAMA", {0, 0, 0xb1, 0x8f}});
+                    l.after_data.push_back({"tEXt", {'a', 0, 'b'}});
+                  }},
+        PlainCase{"small_window", PNG_COLOR_TYPE_RGB, 9, 10, PNG_ALL_FILTERS, false,
+                  [](PlainLayout& l) { l.window_bits = 10; }},
+        PlainCase{"bytes_after_the_stream", PNG_COLOR_TYPE_RGB, 9, 10, PNG_ALL_FILTERS, false,
+                  [](PlainLayout& l) { l.trailing = {1, 2, 3}; }},
+        PlainCase{"too_little_image_data", PNG_COLOR_TYPE_RGB, 9, 10, PNG_ALL_FILTERS, false,
+                  [](PlainLayout& l) { l.raw.resize(l.raw.size() - 5); }},
+        PlainCase{"too_much_image_data", PNG_COLOR_TYPE_RGB, 9, 10, PNG_ALL_FILTERS, false,
+                  [](PlainLayout& l) { l.raw.resize(l.raw.size() + 31, 0); }},
+        PlainCase{"unknown_filter_type", PNG_COLOR_TYPE_RGB, 9, 10, PNG_FILTER_SUB, false,
+                  [](PlainLayout& l) { l.raw[4 * 31] = 5; }},
+        PlainCase{"bad_ancillary_crc", PNG_COLOR_TYPE_RGB, 9, 10, PNG_ALL_FILTERS, false,
+                  [](PlainLayout& l) { l.after_data.push_back({"tEXt", {'a', 0, 'b'}, true}); }},
+        PlainCase{"transparency", PNG_COLOR_TYPE_RGB, 9, 10, PNG_ALL_FILTERS, false,
+                  [](PlainLayout& l) { l.after_header.push_back({"tRNS", {0, 1, 0, 2, 0, 3}}); }},
+        PlainCase{"palette", PNG_COLOR_TYPE_RGB, 9, 10, PNG_ALL_FILTERS, false,
+                  [](PlainLayout& l) { l.after_header.push_back({"PLTE", {1, 2, 3}}); }},
+        PlainCase{"data_chunks_apart", PNG_COLOR_TYPE_RGB, 30, 31, PNG_ALL_FILTERS, false,
+                  [](PlainLayout& l) {
+                    l.chunk_size = 200;
+                    l.between_data.push_back({"tEXt", {'a', 0, 'b'}});
+                  }},
+        PlainCase{"unknown_critical_chunk", PNG_COLOR_TYPE_RGB, 9, 10, PNG_ALL_FILTERS, false,
+                  [](PlainLayout& l) { l.after_data.push_back({"CRIT", {1}}); }}),
+    [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+
 // Pictures the engine writes: byte for byte what the library's encoder writes.
 TEST_F(EngineTest, PngBytesAreTheLibrarysForEveryPictureKind) {
   const cv::Mat photo = PhotoLike(61, 47, 5);
