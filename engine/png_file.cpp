@@ -50,35 +50,49 @@ void PreferHugePages(std::uint8_t* data, std::size_t size) {
   if (end >= begin + 4 * kHuge) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Undoes one row's filter in place: row holds length bytes of bpp-byte pixels, prior the
-// row above once unfiltered (null for the first row, which has zeros above it). False for
-// a filter type other than 0-4.
-bool Unfilter(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t bpp) {
+// Adds each pixel's left neighbour, once restored, to it: the sub filter, and Paeth's on the
+// first row. The running pixel stays in registers (through memory, each byte would wait
+// for the store of the byte bpp before it).
+template <std::size_t kBpp>
+void UndoSub(std::uint8_t* row, std::size_t length) {
+  static_assert(kBpp == 3 || kBpp == 4, "8-bit RGB or RGBA");
+  std::uint8_t a0 = row[0], a1 = row[1], a2 = row[2], a3 = kBpp == 4 ? row[3] : 0;
+  for (std::uint8_t* p = row + kBpp; p < row + length; p += kBpp) {
+    p[0] = a0 = static_cast<std::uint8_t>(p[0] + a0);
+    p[1] = a1 = static_cast<std::uint8_t>(p[1] + a1);
+    p[2] = a2 = static_cast<std::uint8_t>(p[2] + a2);
+    if constexpr (kBpp == 4) p[3] = a3 = static_cast<std::uint8_t>(p[3] + a3);
+  }
+}
+
+// Undoes one row's filter in place: row holds length bytes of kBpp-byte pixels (length a
+// multiple of kBpp), prior the row above once unfiltered (null for the first row, which
+// has zeros above it). False for a filter type other than 0-4.
+template <std::size_t kBpp>
+bool Unfilter(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_t length) {
   if (prior == nullptr) {
     if (type == 2) return true;  // up, from zeros
     if (type == 4) type = 1;     // Paeth with nothing above predicts the left neighbour
   }
   switch (type) {
     case 0: return true;
-    case 1:
-      for (std::size_t i = bpp; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
-      return true;
+    case 1: UndoSub<kBpp>(row, length); return true;
     case 2:
       for (std::size_t i = 0; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
       return true;
     case 3:
       if (prior == nullptr) {
-        for (std::size_t i = bpp; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (row[i - bpp] >> 1));
+        for (std::size_t i = kBpp; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (row[i - kBpp] >> 1));
         return true;
       }
-      for (std::size_t i = 0; i < bpp && i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (prior[i] >> 1));
-      for (std::size_t i = bpp; i < length; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + ((unsigned(row[i - bpp]) + prior[i]) >> 1));
+      for (std::size_t i = 0; i < kBpp; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (prior[i] >> 1));
+      for (std::size_t i = kBpp; i < length; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + ((unsigned(row[i - kBpp]) + prior[i]) >> 1));
       return true;
     case 4:
-      for (std::size_t i = 0; i < bpp && i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
-      for (std::size_t i = bpp; i < length; ++i) {
-        const int a = row[i - bpp], b = prior[i], c = prior[i - bpp];
+      for (std::size_t i = 0; i < kBpp; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+      for (std::size_t i = kBpp; i < length; ++i) {
+        const int a = row[i - kBpp], b = prior[i], c = prior[i - kBpp];
         const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
         const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
         row[i] = static_cast<std::uint8_t>(row[i] + predictor);
@@ -212,11 +226,22 @@ cv::Mat DecodePlainPng(const std::string& path) {
   const std::uint8_t* prior = nullptr;
   for (std::uint32_t r = 0; r < rows; ++r) {
     std::uint8_t* row = raw + std::size_t(r) * (stride + 1);
-    if (!Unfilter(row[0], row + 1, prior, stride, std::size_t(channels))) return cv::Mat();
+    const bool known = channels == 3 ? Unfilter<3>(row[0], row + 1, prior, stride)
+                                     : Unfilter<4>(row[0], row + 1, prior, stride);
+    if (!known) return cv::Mat();
     if (prior != nullptr) ToBgr(prior, static_cast<int>(cols), channels, raw + std::size_t(r - 1) * picture_row);
     prior = row + 1;
   }
   ToBgr(prior, static_cast<int>(cols), channels, raw + std::size_t(rows - 1) * picture_row);
+  // The spare rows of an RGBA picture (a quarter of its raw rows) go back to the system:
+  // the picture holds the buffer as long as it lives, but never reads past its own rows.
+  constexpr std::uintptr_t kPage = 4096;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t spare_begin = (start + picture_row * rows + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t spare_end = (start + buffer.total() * 3) & ~(kPage - 1);
+  if (spare_end > spare_begin + 64 * kPage) {
+    madvise(reinterpret_cast<void*>(spare_begin), spare_end - spare_begin, MADV_DONTNEED);
+  }
   return buffer.rowRange(0, static_cast<int>(rows));
 }
 
