@@ -4,8 +4,8 @@
 
 #include <QByteArrayView>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace lumivex {
@@ -32,13 +32,37 @@ qint64 FindStart(const char* data, qint64 n)
     return -1;
 }
 
-// Index of the first end marker in data[0, n), or -1. Horspool skips ahead by up to the
-// marker's length, so a 70 MB dump is one quick pass.
+// Index of the first end marker in data[0, n), or -1. Eight positions are tested at once
+// for the marker's bytes 2 and 5 (98 and FD, a pair that random bytes, fill and flat
+// pictures seldom give) with word operations; only a position that passes is compared
+// whole. A 70 MB dump is one pass at a fraction of a nanosecond per byte.
 qint64 FindEnd(const char* data, qint64 n)
 {
-    static const std::boyer_moore_horspool_searcher searcher(kEnd.begin(), kEnd.end());
-    const char* found = std::search(data, data + n, searcher);
-    return found == data + n ? -1 : found - data;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    constexpr std::uint64_t kThird = kOnes * 0x98;
+    constexpr std::uint64_t kSixth = kOnes * 0xFD;
+    static_assert(uchar(kPackageEnd[2]) == 0x98 && uchar(kPackageEnd[5]) == 0xFD, "the bytes tested first");
+    qint64 i = 0;
+    // Positions i..i+7 at once: their bytes 2 and 5 are data[i + 2 .. i + 12].
+    for (; i + 13 <= n; i += 8) {
+        std::uint64_t third, sixth;
+        std::memcpy(&third, data + i + 2, 8);
+        std::memcpy(&sixth, data + i + 5, 8);
+        // A zero byte in z (in whichever byte order) marks a position with both bytes right.
+        const std::uint64_t z = (third ^ kThird) | (sixth ^ kSixth);
+        if (((z - kOnes) & ~z & kHighs) == 0)
+            continue;
+        for (qint64 k = i; k < i + 8 && k + kPackageEndSize <= n; ++k) {
+            if (std::memcmp(data + k, kPackageEnd, kPackageEndSize) == 0)
+                return k;
+        }
+    }
+    for (; i + kPackageEndSize <= n; ++i) {
+        if (std::memcmp(data + i, kPackageEnd, kPackageEndSize) == 0)
+            return i;
+    }
+    return -1;
 }
 
 // Splits r (everything between the start and the end marker) at its last FE FF.

@@ -1,5 +1,7 @@
 #include "workflows/file_package.h"
 
+#include "core/encoding.h"
+
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,20 @@ FilePackage ParseStreamed(const QByteArray& bytes, qint64 chunk)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return ParseFilePackageFrom(buffer, chunk);
+}
+
+// The package's rule spelled out with plain searches, as the reference for the fast ones.
+FilePackage ParseByIndexOf(const QByteArray& bytes)
+{
+    const qsizetype a = bytes.indexOf(kStart);
+    const qsizetype b = bytes.indexOf(kEnd);
+    if (a < 0 || b < a + kStart.size())
+        return {};
+    const QByteArray r = bytes.mid(a + kStart.size(), b - a - kStart.size());
+    const qsizetype d = r.lastIndexOf(kMark);
+    if (d < 0)
+        return {};
+    return {r.left(d), FromGb18030(r.mid(d + kMark.size()))};
 }
 
 TEST(FilePackage, BuiltByteForByte)
@@ -93,8 +109,8 @@ TEST_P(ParseTable, InMemoryAndStreamedAgree)
 
 INSTANTIATE_TEST_SUITE_P(Steps, ParseTable, ::testing::ValuesIn(ParseCases()));
 
-// Markers at every offset against every chunk boundary: the streamed search must find the
-// same first markers as the in-memory one.
+// Markers at every offset against every chunk boundary and word step: the in-memory search
+// must find the first markers a plain search finds, and the streamed one the same.
 TEST(FilePackage, StreamedParseMatchesOnRandomDumps)
 {
     std::mt19937 random(7);
@@ -108,6 +124,9 @@ TEST(FilePackage, StreamedParseMatchesOnRandomDumps)
         for (int k = int(random() % 4); k > 0; --k)
             bytes.insert(qsizetype(random() % (bytes.size() + 1)), pieces[random() % 5]);
         const FilePackage expected = ParseFilePackage(bytes);
+        const FilePackage reference = ParseByIndexOf(bytes);
+        ASSERT_EQ(expected.content, reference.content) << bytes.toHex().constData();
+        ASSERT_EQ(expected.name, reference.name) << bytes.toHex().constData();
         for (qint64 chunk : {1, 3, 8, 13}) {
             const FilePackage streamed = ParseStreamed(bytes, chunk);
             ASSERT_EQ(streamed.content, expected.content) << bytes.toHex().constData() << " chunk " << chunk;
