@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -120,35 +121,68 @@ quint32 Be32(const unsigned char* p)
 
 constexpr size_t kHugePage = size_t(2) << 20;
 
+#ifdef __linux__
+constexpr size_t kMapped = kHugePage / 2;  // blocks from this size on are mapped on their own
+
+size_t WholeHugePages(size_t size)
+{
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+}
+#endif
+
 // Memory for a large buffer that is written right away, uninitialised, released with
-// std::free; null when there is none. From a megabyte on it is asked for in huge pages
-// where the system has them: on some systems a page fault costs tens of microseconds, so
-// touching tens of megabytes page by page costs more than inflating them.
+// ReleaseLarge; null when there is none. From a megabyte on it is mapped on its own, in
+// huge pages where the system has them: on some systems a page fault costs tens of
+// microseconds, so touching tens of megabytes page by page costs more than inflating
+// them. A mapping of its own goes back to the system when released, where a block from
+// the heap could stay there, huge pages and all, after every read of a batch.
 void* AllocateLarge(size_t size)
 {
 #ifdef __linux__
-    if (size >= kHugePage / 2) {
-        const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-        void* memory = nullptr;
-        if (posix_memalign(&memory, kHugePage, rounded) != 0)
+    if (size >= kMapped) {
+        const size_t length = WholeHugePages(size), span = length + kHugePage;
+        void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
             return nullptr;
-        madvise(memory, rounded, MADV_HUGEPAGE);
-        return memory;
+        // Aligned to a huge page, the rest of the span unmapped again.
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+        if (aligned > start)
+            munmap(mapped, aligned - start);
+        if (start + span > aligned + length)
+            munmap(reinterpret_cast<void*>(aligned + length), start + span - (aligned + length));
+        madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+        return reinterpret_cast<void*>(aligned);
     }
 #endif
     return std::malloc(size);
 }
 
+// Releases memory from AllocateLarge(size).
+void ReleaseLarge(void* memory, size_t size)
+{
+    if (!memory)
+        return;
+#ifdef __linux__
+    if (size >= kMapped) {
+        munmap(memory, WholeHugePages(size));
+        return;
+    }
+#endif
+    std::free(memory);
+}
+
 class LargeBuffer {
 public:
-    explicit LargeBuffer(size_t size) : data_(static_cast<unsigned char*>(AllocateLarge(size))) {}
-    unsigned char* get() const { return data_.get(); }
+    explicit LargeBuffer(size_t size) : data_(static_cast<unsigned char*>(AllocateLarge(size))), size_(size) {}
+    ~LargeBuffer() { ReleaseLarge(data_, size_); }
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+    unsigned char* get() const { return data_; }
 
 private:
-    struct Free {
-        void operator()(unsigned char* p) const { std::free(p); }
-    };
-    std::unique_ptr<unsigned char, Free> data_;
+    unsigned char* data_;
+    size_t size_;
 };
 
 // Gives a Mat's pixels from AllocateLarge: a plane is written row by row just after it is
@@ -184,7 +218,7 @@ public:
         if (!u)
             return;
         if (!(u->flags & cv::UMatData::USER_ALLOCATED))
-            std::free(u->origdata);
+            ReleaseLarge(u->origdata, u->size);
         delete u;
     }
 };
@@ -318,7 +352,7 @@ bool DecodePlainPng(const unsigned char* data, size_t size, cv::Mat& plane)
     // The image data: one chunk's body in place, several gathered into `gathered`.
     const unsigned char* compressed = nullptr;
     size_t compressedSize = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> gathered(nullptr, std::free);
+    std::unique_ptr<LargeBuffer> gathered;
     int chunks = 0;
     bool header = false, ended = false;
     for (size_t at = 8; at + 12 <= size && !ended;) {
@@ -348,13 +382,13 @@ bool DecodePlainPng(const unsigned char* data, size_t size, cv::Mat& plane)
             } else {
                 if (chunks == 2) {
                     // The rest of the file bounds all the image data that is still to come.
-                    gathered.reset(static_cast<unsigned char*>(AllocateLarge(compressedSize + (size - at))));
-                    if (!gathered)
+                    gathered = std::make_unique<LargeBuffer>(compressedSize + (size - at));
+                    if (!gathered->get())
                         return false;
-                    std::memcpy(gathered.get(), compressed, compressedSize);
-                    compressed = gathered.get();
+                    std::memcpy(gathered->get(), compressed, compressedSize);
+                    compressed = gathered->get();
                 }
-                std::memcpy(gathered.get() + compressedSize, body, length);
+                std::memcpy(gathered->get() + compressedSize, body, length);
             }
             compressedSize += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
