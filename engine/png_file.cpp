@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace murk {
@@ -49,6 +50,42 @@ void PreferHugePages(std::uint8_t* data, std::size_t size) {
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
   if (end >= begin + 4 * kHuge) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+
+// Room for a whole file, left uninitialised (the read fills it). One of a few megabytes
+// comes from the heap, whose pages the next picture reuses (faulting pages in costs more
+// than reading into them). A larger one is mapped on its own, in huge pages where the
+// system has them, and unmapped when done: from the heap it would raise the allocator's
+// threshold for mapping blocks on their own, and freed huge pages could stay there.
+class FileBuffer {
+ public:
+  explicit FileBuffer(std::size_t size) : size_(size) {
+    if (size >= kMapped) {
+      void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (memory == MAP_FAILED) return;
+      data_ = static_cast<std::uint8_t*>(memory);
+      mapped_ = true;
+      PreferHugePages(data_, size);
+    } else {
+      data_ = new (std::nothrow) std::uint8_t[size];
+    }
+  }
+  ~FileBuffer() {
+    if (mapped_) {
+      munmap(data_, size_);
+    } else {
+      delete[] data_;
+    }
+  }
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
+  std::uint8_t* data() const { return data_; }
+
+ private:
+  static constexpr std::size_t kMapped = std::size_t(8) << 20;
+  std::size_t size_;
+  std::uint8_t* data_ = nullptr;
+  bool mapped_ = false;
+};
 
 // Adds each pixel's left neighbour, once restored, to it: the sub filter, and Paeth's on the
 // first row. The running pixel stays in registers (through memory, each byte would wait
@@ -138,12 +175,11 @@ cv::Mat DecodePlainPng(const std::string& path) {
   const std::size_t size = static_cast<std::size_t>(file_size);
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return cv::Mat();
-  // Left uninitialised: the read fills it. Image data is gathered at the front of its first
-  // chunk, over the chunk headers between, so the file is the only copy of it.
-  const std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
-  if (!bytes) return cv::Mat();
-  PreferHugePages(bytes.get(), size);
-  std::uint8_t* const data = bytes.get();
+  // Image data is gathered at the front of its first chunk, over the chunk headers between,
+  // so the file is the only copy of it.
+  const FileBuffer bytes(size);
+  std::uint8_t* const data = bytes.data();
+  if (data == nullptr) return cv::Mat();
   // The signature and the header first: the rest is read only for a picture of this kind.
   constexpr std::size_t kHead = 8 + 8 + 13;
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
