@@ -770,6 +770,8 @@ void WritePictureFile(const std::string& path, const std::function<bool(std::FIL
   const std::string temp = TempPathFor(path);
   bool written = false;
   if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
+    // Large writes in few calls: a plane of a megabyte would take hundreds at the default.
+    std::setvbuf(f, nullptr, _IOFBF, std::size_t(1) << 18);
     written = write_file(f);
     written = std::fclose(f) == 0 && written;
   }
