@@ -310,25 +310,18 @@ class BlockCoder {
     }
   }
 
-  // Counts the code length codes a tree's lengths will be sent with.
-  void ScanTree(Node* tree, int max_code) {
+  // The lengths of tree[0..max_code] as deflate sends them: runs of one length (a zero run
+  // up to 138 long, any other up to 6 after its first), each given to f(length, count,
+  // previous length, shortest run worth a repeat code).
+  template <class F>
+  static void ForEachLengthRun(const Node* tree, int max_code, F f) {
     int prevlen = -1, nextlen = tree[0].len, count = 0, max_count = 7, min_count = 4;
     if (nextlen == 0) max_count = 138, min_count = 3;
-    tree[max_code + 1].len = 0xffff;  // guard
     for (int n = 0; n <= max_code; ++n) {
       const int curlen = nextlen;
       nextlen = tree[n + 1].len;
       if (++count < max_count && curlen == nextlen) continue;
-      if (count < min_count) {
-        bltree_[curlen].freq += static_cast<std::uint32_t>(count);
-      } else if (curlen != 0) {
-        if (curlen != prevlen) ++bltree_[curlen].freq;
-        ++bltree_[kRepeat3To6].freq;
-      } else if (count <= 10) {
-        ++bltree_[kZeros3To10].freq;
-      } else {
-        ++bltree_[kZeros11To138].freq;
-      }
+      f(curlen, count, prevlen, min_count);
       count = 0;
       prevlen = curlen;
       if (nextlen == 0) {
@@ -341,15 +334,27 @@ class BlockCoder {
     }
   }
 
+  // Counts the code length codes a tree's lengths will be sent with.
+  void ScanTree(Node* tree, int max_code) {
+    tree[max_code + 1].len = 0xffff;  // guard: ends the last run
+    ForEachLengthRun(tree, max_code, [this](int curlen, int count, int prevlen, int min_count) {
+      if (count < min_count) {
+        bltree_[curlen].freq += static_cast<std::uint32_t>(count);
+      } else if (curlen != 0) {
+        if (curlen != prevlen) ++bltree_[curlen].freq;
+        ++bltree_[kRepeat3To6].freq;
+      } else if (count <= 10) {
+        ++bltree_[kZeros3To10].freq;
+      } else {
+        ++bltree_[kZeros11To138].freq;
+      }
+    });
+  }
+
   void SendCode(int c, const Node* tree) { bits_->Put(tree[c].code, tree[c].len); }
 
   void SendTree(const Node* tree, int max_code) {
-    int prevlen = -1, nextlen = tree[0].len, count = 0, max_count = 7, min_count = 4;
-    if (nextlen == 0) max_count = 138, min_count = 3;
-    for (int n = 0; n <= max_code; ++n) {
-      const int curlen = nextlen;
-      nextlen = tree[n + 1].len;
-      if (++count < max_count && curlen == nextlen) continue;
+    ForEachLengthRun(tree, max_code, [this](int curlen, int count, int prevlen, int min_count) {
       if (count < min_count) {
         do {
           SendCode(curlen, bltree_.data());
@@ -368,16 +373,7 @@ class BlockCoder {
         SendCode(kZeros11To138, bltree_.data());
         bits_->Put(static_cast<std::uint32_t>(count - 11), 7);
       }
-      count = 0;
-      prevlen = curlen;
-      if (nextlen == 0) {
-        max_count = 138, min_count = 3;
-      } else if (curlen == nextlen) {
-        max_count = 6, min_count = 3;
-      } else {
-        max_count = 7, min_count = 4;
-      }
-    }
+    });
   }
 
   int BuildBlTree(const TreeDesc& l, const TreeDesc& d) {

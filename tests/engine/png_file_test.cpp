@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -43,53 +44,61 @@ void AppendTo(png_structp png, png_bytep data, png_size_t n) {
 }
 void NoFlush(png_structp) {}
 
-// Random samples in the kind's layout, written by libpng.
-std::vector<std::uint8_t> MakePng(const PngKind& kind, std::uint64_t seed) {
+// A PNG written by libpng into memory: set_up declares the header and any chunks, then the
+// rows (row_bytes each, in order) are written.
+std::vector<std::uint8_t> WriteWithLibpng(const std::string& what, const std::function<void(png_structp, png_infop)>& set_up,
+                                          const std::vector<std::uint8_t>& samples, std::size_t row_bytes, int rows) {
   std::vector<std::uint8_t> bytes;
+  std::vector<png_bytep> row_pointers(rows);
+  for (int r = 0; r < rows; ++r) row_pointers[r] = const_cast<png_bytep>(samples.data() + r * row_bytes);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "libpng could not write " << kind.name;
+    ADD_FAILURE() << "libpng could not write " << what;
     return {};
   }
   png_set_write_fn(png, &bytes, AppendTo, NoFlush);
-  png_set_IHDR(png, info, kind.cols, kind.rows, kind.bit_depth, kind.colour_type,
-               kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  const int entries = 1 << std::min(kind.bit_depth, 8);
-  std::vector<png_color> palette(entries);
-  const std::vector<std::uint8_t> colours = RandomBytes(3 * entries, seed + 1);
-  for (int i = 0; i < entries; ++i) palette[i] = {colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]};
-  if (kind.colour_type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), entries);
-  if (kind.transparent) {
-    std::vector<png_byte> alpha(entries);
-    for (int i = 0; i < entries; ++i) alpha[i] = static_cast<png_byte>(i * 37);
-    png_color_16 key{};
-    key.red = key.green = key.blue = key.gray = 1;
-    png_set_tRNS(png, info, alpha.data(), kind.colour_type == PNG_COLOR_TYPE_PALETTE ? entries : 0, &key);
-  }
-  if (kind.gamma) png_set_gAMA(png, info, 1.0 / 1.8);
-  std::vector<png_byte> exif;
-  if (kind.exif_orientation != 0) {
-    // A big-endian TIFF header and one directory entry: Orientation (0x0112), SHORT, 1.
-    exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
-            0,   static_cast<png_byte>(kind.exif_orientation), 0, 0, 0, 0, 0, 0};
-    png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
-  }
+  set_up(png, info);
   png_write_info(png, info);
+  png_write_image(png, row_pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+// Random samples in the kind's layout, written by libpng.
+std::vector<std::uint8_t> MakePng(const PngKind& kind, std::uint64_t seed) {
+  const int entries = 1 << std::min(kind.bit_depth, 8);
   const int channels = kind.colour_type == PNG_COLOR_TYPE_GRAY || kind.colour_type == PNG_COLOR_TYPE_PALETTE ? 1
                        : kind.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA                                       ? 2
                        : kind.colour_type == PNG_COLOR_TYPE_RGB                                              ? 3
                                                                                                              : 4;
   const std::size_t row_bytes = (std::size_t(kind.cols) * channels * kind.bit_depth + 7) / 8;
-  const std::vector<std::uint8_t> samples = RandomBytes(row_bytes * kind.rows, seed);
-  std::vector<png_bytep> rows(kind.rows);
-  for (int r = 0; r < kind.rows; ++r) rows[r] = const_cast<png_bytep>(samples.data() + r * row_bytes);
-  png_write_image(png, rows.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return bytes;
+  const auto set_up = [&](png_structp png, png_infop info) {
+    png_set_IHDR(png, info, kind.cols, kind.rows, kind.bit_depth, kind.colour_type,
+                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(entries);
+    const std::vector<std::uint8_t> colours = RandomBytes(3 * entries, seed + 1);
+    for (int i = 0; i < entries; ++i) palette[i] = {colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]};
+    if (kind.colour_type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), entries);
+    if (kind.transparent) {
+      std::vector<png_byte> alpha(entries);
+      for (int i = 0; i < entries; ++i) alpha[i] = static_cast<png_byte>(i * 37);
+      png_color_16 key{};
+      key.red = key.green = key.blue = key.gray = 1;
+      png_set_tRNS(png, info, alpha.data(), kind.colour_type == PNG_COLOR_TYPE_PALETTE ? entries : 0, &key);
+    }
+    if (kind.gamma) png_set_gAMA(png, info, 1.0 / 1.8);
+    if (kind.exif_orientation != 0) {
+      // A big-endian TIFF header and one directory entry: Orientation (0x0112), SHORT, 1.
+      std::vector<png_byte> exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
+                                    0,   static_cast<png_byte>(kind.exif_orientation), 0, 0, 0, 0, 0, 0};
+      png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
+    }
+  };
+  return WriteWithLibpng(kind.name, set_up, RandomBytes(row_bytes * kind.rows, seed), row_bytes, kind.rows);
 }
 
 void ExpectSame(const cv::Mat& mine, const cv::Mat& library, const std::string& what) {
@@ -247,9 +256,10 @@ void AppendChunk(std::vector<std::uint8_t>& png, const PngChunk& chunk) {
   for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
 }
 
-std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw, int window_bits) {
+// zlib's own stream of raw at the given settings (memory level 8).
+std::vector<std::uint8_t> ZlibStream(const std::vector<std::uint8_t>& raw, int level, int window_bits, int strategy) {
   z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, window_bits, 8, strategy), Z_OK);
   std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(raw.size())));
   z.next_in = const_cast<Bytef*>(raw.data());
   z.avail_in = static_cast<uInt>(raw.size());
@@ -274,22 +284,14 @@ std::vector<std::uint8_t> MakePlainPng(const PlainCase& c, PlainLayout& layout) 
       if (channels == 4) out[3] = static_cast<std::uint8_t>(p[0] ^ p[1]);
     }
   }
-  std::vector<std::uint8_t> written;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "libpng could not write " << c.name;
-    return {};
-  }
-  png_set_write_fn(png, &written, AppendTo, NoFlush);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, c.filters);
-  png_set_IHDR(png, info, c.cols, c.rows, 8, c.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int r = 0; r < c.rows; ++r) png_write_row(png, samples.data() + std::size_t(r) * c.cols * channels);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  const std::vector<std::uint8_t> written = WriteWithLibpng(
+      c.name,
+      [&c](png_structp png, png_infop info) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, c.filters);
+        png_set_IHDR(png, info, c.cols, c.rows, 8, c.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+      },
+      samples, std::size_t(c.cols) * channels, c.rows);
 
   // libpng's rows as filtered, laid out again.
   std::vector<PngChunk> chunks = SplitChunks(written);
@@ -301,7 +303,7 @@ std::vector<std::uint8_t> MakePlainPng(const PlainCase& c, PlainLayout& layout) 
   uLongf raw_size = static_cast<uLongf>(layout.raw.size());
   EXPECT_EQ(uncompress(layout.raw.data(), &raw_size, compressed.data(), static_cast<uLong>(compressed.size())), Z_OK);
   if (c.edit != nullptr) c.edit(layout);
-  compressed = Deflate(layout.raw, layout.window_bits);
+  compressed = ZlibStream(layout.raw, 6, layout.window_bits, Z_DEFAULT_STRATEGY);
   compressed.insert(compressed.end(), layout.trailing.begin(), layout.trailing.end());
   const std::size_t chunk_size = layout.chunk_size == 0 ? compressed.size() : layout.chunk_size;
 
@@ -553,21 +555,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.name); });
 
 
-// The run-length deflate under the plane encoder, against zlib itself on any bytes.
-std::vector<std::uint8_t> ZlibRunLength(const std::vector<std::uint8_t>& in) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
-  std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(in.size())));
-  z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
 // Values 1, 2, 3, 5, 8, ... times each, never twice in a row: a Huffman tree deeper than
 // deflate's 15 bits, which must be cut down as zlib cuts it.
 std::vector<std::uint8_t> FibonacciLiterals(int kinds) {
@@ -587,6 +574,7 @@ std::vector<std::uint8_t> FibonacciLiterals(int kinds) {
   return out;
 }
 
+// The run-length deflate under the plane encoder, against zlib itself on any bytes.
 TEST(RunLengthZlibStream, IsZlibsStreamOfTheSameBytes) {
   cv::RNG rng(3);
   std::vector<std::uint8_t> runs;
@@ -605,7 +593,7 @@ TEST(RunLengthZlibStream, IsZlibsStreamOfTheSameBytes) {
                {"exactly_two_full_blocks", alternating}};
   for (const auto& c : cases) {
     const ByteStream mine = RunLengthZlibStream(c.data.data(), c.data.size());
-    EXPECT_EQ(std::vector<std::uint8_t>(mine.begin(), mine.end()), ZlibRunLength(c.data)) << c.name;
+    EXPECT_EQ(std::vector<std::uint8_t>(mine.begin(), mine.end()), ZlibStream(c.data, 1, 15, Z_RLE)) << c.name;
   }
   // Bytes with nothing to gain are stored by zlib; this leaves them to it.
   const std::vector<std::uint8_t> noise = RandomBytes(50000, 4);
