@@ -11,16 +11,19 @@ run of its floor:
 
   start      Murkweller with no verb           vs  a process linking only OpenCV core
   detect 2   lumivex-cli detect, plain 2 MP    vs  one decode-only process of that picture
-  detect 12  lumivex-cli detect, 12 MP with    vs  one decode-only process of that picture
-             1 MB hidden at depth 1
+  detect 12  lumivex-cli detect, 12 MP with    vs  one decode-only process of that picture,
+             1 MB hidden at depth 1                and stepic (Debian package stepic, when
+                                                   installed) extracting 1 MB from the same
+                                                   picture
   loop       lumivex-cli detect over the list  vs  one decode of such a picture inside a
              of 2 MP pictures, per picture         running process (the CPU column: CPU
              (lumivex-cli batch detect when it     seconds per picture against it)
              exists)
   memory     peak of one session serving every vs  the largest peak of the same verbs, each
-             file verb on the 12 MP picture        as a process of its own
+             file verb on the 12 MP picture        as a process of its own (both medians
+                                                   of N)
 
-Goals: start <= 1.5; detect <= 1.5; loop <= 2 per picture; memory <= 1.1.
+Goals: start <= 1.5; detect <= 1.5, and <= 0.6 x stepic; loop <= 2 per picture; memory <= 1.1.
 """
 
 import argparse
@@ -72,6 +75,34 @@ def make_picture(floor, path, rows, cols, seed):
         run([floor, "gen", path, str(rows), str(cols), str(seed)])
     age(path)
     return path
+
+
+def stepic_extract(work, twelve, payload):
+    """The command that has stepic extract the same 1 MB from the same 12 MP picture (a copy
+    stepic wrote, made once), or None without stepic. Its own command line writes the bytes as
+    UTF-8 text, so the bench calls its module and writes them as they are."""
+    program = shutil.which("stepic")
+    if not program:
+        return None
+    with open(program) as f:
+        interpreter = f.readline()[2:].strip() or sys.executable
+    script = ("import stepic, sys\n"
+              "from PIL import Image\n"
+              "if sys.argv[1] == 'e':\n"
+              "    stepic.encode(Image.open(sys.argv[2]), open(sys.argv[3], 'rb').read()).save(sys.argv[4])\n"
+              "else:\n"
+              "    open(sys.argv[3], 'wb').write(stepic.decode(Image.open(sys.argv[2])).encode('latin-1'))\n")
+    hidden = os.path.join(work, "stepic12.png")
+    kept = os.path.join(work, "stepic12.bin")
+    if not os.path.exists(hidden) or not os.path.exists(kept):
+        shutil.copyfile(payload, kept)
+        run([interpreter, "-c", script, "e", twelve, kept, hidden])
+    command = [interpreter, "-c", script, "d", hidden, os.path.join(work, "stepic.out")]
+    run(command)
+    with open(kept, "rb") as a, open(command[-1], "rb") as b:
+        if a.read() != b.read():
+            sys.exit("stepic did not extract what it hid")
+    return command
 
 
 class Session:
@@ -145,7 +176,7 @@ def main():
     out = os.path.join(work, "out")
 
     print("cores %d, load %.1f %.1f %.1f, %d runs each" % ((os.cpu_count(),) + os.getloadavg() + (args.runs,)))
-    print("%-52s %8s %8s %7s %7s  %s" % ("figure", "mine", "floor", "ratio", "cpu r.", "goal"))
+    print("%-58s %8s %8s %7s %7s  %s" % ("figure", "mine", "floor", "ratio", "cpu r.", "goal"))
     failures = 0
 
     def report(name, mine, floor_value, goal, cpu=None, unit="s"):
@@ -154,7 +185,7 @@ def main():
         ok = ratio <= goal
         failures += not ok
         number = "%8.3f" if unit == "s" else "%8.0f"
-        print(("%-52s " + number + " " + number + " %7.2f %7s  <= %.1f %s") % (
+        print(("%-58s " + number + " " + number + " %7.2f %7s  <= %.1f %s") % (
             name + " (" + unit + ")", mine, floor_value, ratio, "-" if cpu is None else "%.2f" % cpu, goal,
             "ok" if ok else "MISSED"), flush=True)
 
@@ -166,7 +197,12 @@ def main():
 
     mine, base, cpu = side_by_side([cli, "detect", hidden12], [decode, "decode", hidden12], args.runs, env)
     report("detect 12 MP, 1 MB hidden / decode-only", mine, base, 1.5, cpu)
-    print("  stepic: not compared (python3-stepic is not a Debian package here)")
+    stepic = stepic_extract(work, twelve, payload)
+    if stepic:
+        mine, base, cpu = side_by_side([cli, "detect", hidden12], stepic, args.runs, env)
+        report("detect 12 MP, 1 MB hidden / stepic extracting 1 MB", mine, base, 0.6, cpu)
+    else:
+        print("  stepic: not compared (install the Debian package stepic)")
 
     # The list: copies of four pictures (each its own file), dated back.
     pictures = []
@@ -214,12 +250,17 @@ def main():
         ["en_dtf_3", twelve, mark, out + ".png"],
         ["resize", twelve, out + ".png", "1500", "2000"],
     ]
-    largest = max(run([engine] + v)[1] for v in verbs)
-    session = Session(engine)
-    for v in verbs:
-        session.request(v)
-    peak = session.peak()
-    session.close()
+    # A DFT's peak depends on how its worker threads interleave (one process of de_dtf_3 peaks
+    # anywhere from 300 to 345 MB on a 12 MP picture), so both sides are medians of N runs.
+    largest = max(statistics.median(run([engine] + v)[1] for _ in range(args.runs)) for v in verbs)
+    peaks = []
+    for _ in range(args.runs):
+        session = Session(engine)
+        for v in verbs:
+            session.request(v)
+        peaks.append(session.peak())
+        session.close()
+    peak = statistics.median(peaks)
     report("session peak / largest single verb", peak / 2**20, largest / 2**20, 1.1, unit="MB")
     print("load after: %.1f %.1f %.1f" % os.getloadavg())
     return 1 if failures else 0
