@@ -251,7 +251,7 @@ def main():
         ["resize", twelve, out + ".png", "1500", "2000"],
     ]
     # A DFT's peak depends on how its worker threads interleave (one process of de_dtf_3 peaks
-    # anywhere from 300 to 345 MB on a 12 MP picture), so both sides are medians of N runs.
+    # anywhere from 296 to 342 MB on a 12 MP picture), so both sides are medians of N runs.
     largest = max(statistics.median(run([engine] + v)[1] for _ in range(args.runs)) for v in verbs)
     peaks = []
     for _ in range(args.runs):

@@ -132,10 +132,12 @@ constexpr std::size_t kKeptFreeBytes = std::size_t(16) << 20;
 // Keeps the heap's freed memory when it is within kKeptFreeBytes, else gives all of it back,
 // so that the session's size follows the current request rather than the largest one so far.
 void ReleaseFreedMemory() {
-#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 33)
+#if defined(__GLIBC__)
+#if __GLIBC_PREREQ(2, 33)
   if (mallinfo2().fordblks > kKeptFreeBytes) malloc_trim(0);
-#elif defined(__GLIBC__)
+#else
   malloc_trim(0);  // no count of the free memory before 2.33: all of it goes back
+#endif
 #endif
 }
 
