@@ -15,6 +15,8 @@ PACKAGES=(
   qrencode  # tests: QR symbols made by another encoder
   libjpeg62-turbo-dev  # the engine: JPEG coefficients read and written without decoding
   libjpeg-turbo-progs  # tests: jpegtran makes progressive, restart-marked and arithmetic fixtures
+  dpkg-dev file binutils  # the Debian package: dpkg-shlibdeps, dpkg-parsechangelog, strip, objdump
+  lintian desktop-file-utils appstream  # the package's checks: lintian, desktop-file-validate, appstreamcli
 )
 
 missing=()
