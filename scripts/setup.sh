@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libpng-dev libdeflate-dev libopencv-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-highgui-dev
-  qt6-base-dev qt6-base-dev-tools libqt6core5compat6-dev qt6-image-formats-plugins qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-image-formats-plugins qt6-translations-l10n
   libqrcodegencpp-dev libzxing-dev libsodium-dev libicu-dev
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils fonts-noto-cjk fonts-wqy-microhei fonts-noto-color-emoji
