@@ -36,12 +36,20 @@ struct PageContext {
     // Opens path with the desktop's "open" action; when that fails (no program for the
     // type, the file gone) the user is told "打开文件失败：" and the path.
     void openWithDesktop(const QString& path) const;
+    // The save dialog for a JPEG that stayed a JPEG: a name that does not end in .jpg or
+    // .jpeg is taken only after the user confirmed the warning that a program taking the
+    // name at its word would re-encode the copy and lose what it hides. "" when the user
+    // cancelled or declined.
+    QString chooseJpegSavePath(const SaveRequest& request) const;
     // "另存为" for a picture the application wrote (output): the save dialog starts in the
     // current picture's folder, and the copy replaces only the file the user chose there.
+    // A JPEG output is offered as a JPEG (".jpg"), a PNG as a PNG.
     void saveWrittenPictureAs(const QString& output) const;
 };
 
 // The warning for a picture saved under a lossy name.
 QString LossySaveWarning(const QString& path);
+// The warning for a JPEG that stayed a JPEG saved under another name.
+QString NonJpegSaveWarning(const QString& path);
 
 }  // namespace lumivex::windows
