@@ -652,7 +652,8 @@ struct BodyCode {
 // not, as for a few kilobytes in a photo of a million nonzero coefficients, each block is
 // offered only as many elements as the work allows (at least 8): with dozens of nonzero
 // elements in a block, its first columns already give most of what the code can do (4 KB
-// in a 2-megapixel photo: 9 % more changes, half the work).
+// in a 2-megapixel camera photo: 19 of its 24 columns, 6 % more changes for a fifth less
+// search).
 BodyCode ChooseBodyCode(std::uint64_t nonzero, std::uint64_t bit_count) {
   const double work = double(std::uint64_t(1) << 19) + 4.0 * double(bit_count);
   const double per_block = double(nonzero) / double(bit_count);

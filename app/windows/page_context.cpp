@@ -21,28 +21,18 @@ QString NonJpegSaveWarning(const QString& path)
         .arg(NameOf(path));
 }
 
-QString PageContext::chooseJpegSavePath(const SaveRequest& request) const
+QString PageContext::choosePictureSavePath(const SaveRequest& request, bool jpeg) const
 {
     if (!operations.chooseSavePath)
         return QString();
     const QString chosen = operations.chooseSavePath(window, request);
     if (chosen.isEmpty())
         return QString();
-    if (!IsLossyPictureName(chosen) &&
-        !(operations.confirm && operations.confirm(window, QStringLiteral("不是 JPEG 格式"), NonJpegSaveWarning(chosen))))
-        return QString();
-    return chosen;
-}
-
-QString PageContext::choosePictureSavePath(const SaveRequest& request) const
-{
-    if (!operations.chooseSavePath)
-        return QString();
-    const QString chosen = operations.chooseSavePath(window, request);
-    if (chosen.isEmpty())
-        return QString();
-    if (IsLossyPictureName(chosen) &&
-        !(operations.confirm && operations.confirm(window, QStringLiteral("有损格式"), LossySaveWarning(chosen))))
+    // A picture's pixels are lost under a JPEG name, a JPEG's coefficients under any other.
+    const bool asks = jpeg ? !IsLossyPictureName(chosen) : IsLossyPictureName(chosen);
+    if (asks && !(operations.confirm &&
+                  operations.confirm(window, jpeg ? QStringLiteral("不是 JPEG 格式") : QStringLiteral("有损格式"),
+                                     jpeg ? NonJpegSaveWarning(chosen) : LossySaveWarning(chosen))))
         return QString();
     return chosen;
 }
@@ -64,7 +54,7 @@ void PageContext::saveWrittenPictureAs(const QString& output) const
     const bool jpeg = IsJpegFile(output);
     request.defaultSuffix = jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
     request.filter = jpeg ? QStringLiteral("JPEG (*.jpg *.jpeg);;所有文件 (*)") : QStringLiteral("PNG (*.png);;所有文件 (*)");
-    const QString chosen = jpeg ? chooseJpegSavePath(request) : choosePictureSavePath(request);
+    const QString chosen = choosePictureSavePath(request, jpeg);
     if (chosen.isEmpty())
         return;
     if (!CopyFileReplacing(output, chosen).ok())
