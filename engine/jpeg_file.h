@@ -39,9 +39,10 @@ class JpegCoefficients {
   // then renamed (on failure nothing is left and EngineError is thrown). Kept from the
   // source: quantisation tables, components with their sampling factors, block grid,
   // colour space, JFIF density, restart interval, entropy coder (arithmetic stays
-  // arithmetic; a sequential Huffman file keeps its own tables where they code every
-  // symbol of the coefficients, else gets tables optimised for them) and the APPn and COM markers
-  // in their order (Exif with its orientation, ICC profile, comments). A progressive
+  // arithmetic; a sequential Huffman file keeps its own tables, each given the few codes
+  // the changed coefficients need and it lacks, one pass over the coefficients; a
+  // progressive one gets tables optimised for them) and the APPn and COM markers in their
+  // order (Exif with its orientation, ICC profile, comments). A progressive
   // source gives a progressive file (the library's standard scan script), any other a
   // sequential one. changed_blocks, when given, lists (as indices into blocks()) every
   // block changed since the file was read: only those can need a Huffman code the file's

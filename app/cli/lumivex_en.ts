@@ -62,8 +62,8 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>[detecting...]</translation>
     </message>
     <message>
-        <source>detect 图片... | write-text 模板 图片... | write-file 文件 图片... [--lock [--password-file 密码文件]] | watermark 水印 图片... | export-view 0|1|2|3 图片... | script 脚本文件</source>
-        <translation>detect PICTURE... | write-text TEMPLATE PICTURE... | write-file FILE PICTURE... [--lock [--password-file F]] | watermark MARK PICTURE... | export-view 0|1|2|3 PICTURE... | script FILE</translation>
+        <source>detect 图片... | write-text 模板 图片... [--jpeg] | write-file 文件 图片... [--jpeg] [--lock [--password-file 密码文件]] | watermark 水印 图片... | export-view 0|1|2|3 图片... | script 脚本文件</source>
+        <translation>detect PICTURE... | write-text TEMPLATE PICTURE... [--jpeg] | write-file FILE PICTURE... [--jpeg] [--lock [--password-file F]] | watermark MARK PICTURE... | export-view 0|1|2|3 PICTURE... | script FILE</translation>
     </message>
     <message>
         <source>……另有 %1 个</source>
@@ -72,6 +72,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>不可写入：</source>
         <translation>not writable: </translation>
+    </message>
+    <message>
+        <source>不是 JPEG 图片：</source>
+        <translation>not a JPEG picture: </translation>
     </message>
     <message>
         <source>不是 JPEG 图片：%1</source>
@@ -194,24 +198,24 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>PICTURE</translation>
     </message>
     <message>
-        <source>图片 (文本 | --text-file 文件)</source>
-        <translation>PICTURE (TEXT | --text-file FILE)</translation>
+        <source>图片 (文本 | --text-file 文件) [--jpeg]</source>
+        <translation>PICTURE (TEXT | --text-file FILE) [--jpeg]</translation>
     </message>
     <message>
         <source>图片 0|1|2|3</source>
         <translation>PICTURE 0|1|2|3</translation>
     </message>
     <message>
-        <source>图片 [--depth 深度] [--lock]</source>
-        <translation>PICTURE [--depth D] [--lock]</translation>
+        <source>图片 [--depth 深度 | --jpeg] [--lock]</source>
+        <translation>PICTURE [--depth D | --jpeg] [--lock]</translation>
     </message>
     <message>
         <source>图片 [--extract-to 文件夹] [--password-file 密码文件]</source>
         <translation>PICTURE [--extract-to DIR] [--password-file F]</translation>
     </message>
     <message>
-        <source>图片 文件 [--depth 深度] [--lock [--password-file 密码文件]]</source>
-        <translation>PICTURE FILE [--depth D] [--lock [--password-file F]]</translation>
+        <source>图片 文件 [--depth 深度 | --jpeg] [--lock [--password-file 密码文件]]</source>
+        <translation>PICTURE FILE [--depth D | --jpeg] [--lock [--password-file F]]</translation>
     </message>
     <message>
         <source>图片 文件夹</source>
@@ -302,8 +306,8 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>the key derivation's cost is outside the allowed range</translation>
     </message>
     <message>
-        <source>对多张图片执行同一操作（或执行脚本文件中的引擎命令行），每行输出一行：该行、制表符，然后是检测到的文本或写出的路径，或失败的原因；全部成功时状态 0，任何一行失败时状态 1</source>
-        <translation>runs one operation over many pictures (or the engine lines of a script file) and prints one line per row: the row, a tab, then the detection text or the path written, or why it failed; status 0 when every row succeeded, 1 when any failed</translation>
+        <source>对多张图片执行同一操作（或执行脚本文件中的引擎命令行），每行输出一行：该行、制表符，然后是检测到的文本或写出的路径，或失败的原因；全部成功时状态 0，任何一行失败时状态 1；--jpeg 时 JPEG 图片保持 JPEG（写入其 DCT 系数），其他图片照常写入</source>
+        <translation>runs one operation over many pictures (or the engine lines of a script file) and prints one line per row: the row, a tab, then the detection text or the path written, or why it failed; status 0 when every row succeeded, 1 when any failed; with --jpeg a JPEG stays a JPEG (written into its DCT coefficients) and the other pictures are written as without</translation>
     </message>
     <message>
         <source>已提取：</source>
@@ -362,12 +366,12 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>writes the four spectrum views of PICTURE into DIR as dtf0.png (blue), dtf1.png (green), dtf2.png (red) and dtf3.png (all); refused when any of them exists there</translation>
     </message>
     <message>
-        <source>把文件连同文件名隐藏到图片中，输出新图片的路径；深度 1（默认）每个样本写 1 位，2..8 由引擎选择深度，至多为给定深度；--lock 用密码加密文件名和内容，密码在终端输入两次（或取密码文件的第一行）</source>
-        <translation>hides FILE with its name in PICTURE and prints the new picture's path; depth 1 (default) writes one bit per sample, 2..8 lets the engine choose up to D; --lock encrypts name and content with a password asked twice on the terminal (or the first line of F)</translation>
+        <source>把文件连同文件名隐藏到图片中，输出新图片的路径；深度 1（默认）每个样本写 1 位，2..8 由引擎选择深度，至多为给定深度；--jpeg 写入 JPEG 图片的 DCT 系数，输出仍是同一张 JPEG 照片（&lt;名称&gt;_LXfile&lt;n&gt;.jpg），不是 JPEG 的图片被拒绝（状态 2）；--lock 用密码加密文件名和内容，密码在终端输入两次（或取密码文件的第一行）</source>
+        <translation>hides FILE with its name in PICTURE and prints the new picture's path; depth 1 (default) writes one bit per sample, 2..8 lets the engine choose up to D; --jpeg writes into the JPEG's DCT coefficients, so the output is the same JPEG photo (&lt;name&gt;_LXfile&lt;n&gt;.jpg), and refuses a picture that is not a JPEG (status 2); --lock encrypts name and content with a password asked twice on the terminal (or the first line of F)</translation>
     </message>
     <message>
-        <source>把文本（或 UTF-8 文本文件的内容）以二维码隐藏到图片中，输出新图片的路径；二维码放不进图片的文本被拒绝（状态 2）</source>
-        <translation>hides TEXT (or the UTF-8 text of FILE) in PICTURE as a QR code and prints the new picture's path; a text whose symbol does not fit the picture is refused (status 2)</translation>
+        <source>把文本（或 UTF-8 文本文件的内容）以二维码隐藏到图片中，输出新图片的路径；二维码放不进图片的文本被拒绝（状态 2）；--jpeg 把文本写入 JPEG 图片的 DCT 系数，输出仍是同一张 JPEG 照片（&lt;名称&gt;_LXtext&lt;n&gt;.jpg），超过其容量的文本和不是 JPEG 的图片被拒绝（状态 2）</source>
+        <translation>hides TEXT (or the UTF-8 text of FILE) in PICTURE as a QR code and prints the new picture's path; a text whose symbol does not fit the picture is refused (status 2); --jpeg writes the text into the JPEG's DCT coefficients, so the output is the same JPEG photo (&lt;name&gt;_LXtext&lt;n&gt;.jpg), and refuses a text over its capacity and a picture that is not a JPEG (status 2)</translation>
     </message>
     <message>
         <source>把水印图片写入图片的频谱（先缩放到图片可容纳的边长），输出新的 图片_LXEW&lt;n&gt;.png</source>
@@ -402,6 +406,14 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>the file exists and was not replaced: </translation>
     </message>
     <message>
+        <source>文件：%1 字节（%2），保持 JPEG</source>
+        <translation>file: %1 bytes (%2) kept as a JPEG</translation>
+    </message>
+    <message>
+        <source>文件：%1 字节（%2），保持 JPEG，加密</source>
+        <translation>file: %1 bytes (%2) kept as a JPEG, locked</translation>
+    </message>
+    <message>
         <source>文件：%1 字节（%2），写入深度 %3</source>
         <translation>file: %1 bytes (%2) at depth %3</translation>
     </message>
@@ -422,6 +434,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>the text is empty</translation>
     </message>
     <message>
+        <source>文本有 %1 字节（UTF-8），超过这张 JPEG 图片最多可写入的 %2 字节</source>
+        <translation>the text has %1 bytes of UTF-8, more than the %2 bytes this JPEG can take</translation>
+    </message>
+    <message>
         <source>文本模板是空的</source>
         <translation>the text template is empty</translation>
     </message>
@@ -432,6 +448,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>文本：%1 个字符</source>
         <translation>text: %1 characters</translation>
+    </message>
+    <message>
+        <source>文本：%1 字节（UTF-8），保持 JPEG</source>
+        <translation>text: %1 bytes of UTF-8 kept as a JPEG</translation>
     </message>
     <message>
         <source>无损和分层的 JPEG 图片不能隐藏内容：%1</source>
@@ -518,8 +538,8 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>cannot read payload file: %1</translation>
     </message>
     <message>
-        <source>显示图片能容纳的最大文件（写入深度 1..8，默认 1；--lock 时按加密计算）、最多文本字符数和最大水印</source>
-        <translation>prints the largest file (at write depth D, 1..8, default 1; with --lock, locked with a password), the most text characters and the largest watermark the picture can hold</translation>
+        <source>显示图片能容纳的最大文件（写入深度 1..8，默认 1；--jpeg 时为保持 JPEG 写入 JPEG 系数的容量；--lock 时按加密计算）、最多文本字符数（--jpeg 时为 UTF-8 字节数）和最大水印</source>
+        <translation>prints the largest file (at write depth D, 1..8, default 1; with --jpeg, in the JPEG's coefficients so that it stays a JPEG; with --lock, locked with a password), the most text characters (with --jpeg, UTF-8 bytes) and the largest watermark the picture can hold</translation>
     </message>
     <message>
         <source>显示版本</source>
@@ -618,8 +638,8 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>cannot read picture: %1</translation>
     </message>
     <message>
-        <source>输出图片中隐藏的文本；没有文本时不输出，并在标准错误上说明</source>
-        <translation>prints the text hidden in PICTURE; when there is none, prints nothing and says so on stderr</translation>
+        <source>输出图片中隐藏的文本（JPEG 系数里的文本，或二维码）；没有文本时不输出，并在标准错误上说明</source>
+        <translation>prints the text hidden in PICTURE (in a JPEG's coefficients, or as a QR code); when there is none, prints nothing and says so on stderr</translation>
     </message>
     <message>
         <source>输出文件名已用尽：</source>

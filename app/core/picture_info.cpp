@@ -164,6 +164,14 @@ Expected<QSize> EnginePictureSize(const QString& path)
     return size;
 }
 
+bool IsJpegFile(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(3) == QByteArray("\xFF\xD8\xFF", 3);
+}
+
 bool HasTransparency(const QString& path)
 {
     QImageReader reader(path);

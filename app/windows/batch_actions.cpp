@@ -6,6 +6,7 @@
 
 #include "batch/batch_list.h"
 #include "batch/script.h"
+#include "core/settings.h"
 #include "core/tr.h"
 
 #include <QCoreApplication>
@@ -196,7 +197,8 @@ std::optional<batch::RowStep> BatchActions::chooseStep(Operation op)
         const QString tmpl = host_.askText ? host_.askText(&window_) : QString();
         if (tmpl.isEmpty())
             return std::nullopt;
-        return batch::WriteTextStep(tmpl);
+        // JPEG rows keep their JPEG as the encode page's choice says.
+        return batch::WriteTextStep(tmpl, ReadKeepJpeg());
     }
     case Operation::WriteFile: {
         FileToHide chosen;
@@ -208,6 +210,7 @@ std::optional<batch::RowStep> BatchActions::chooseStep(Operation op)
             return std::nullopt;
         // The capacity is checked at the write depth in force (1 before any picture was loaded).
         batch::FileWriteChoice choice{chosen.path, qMax(1, model_.writeDepth())};
+        choice.keepJpeg = ReadKeepJpeg();
         if (chosen.password)
             choice.password = std::make_shared<const Secret>(std::move(*chosen.password));
         return batch::WriteFileStep(choice);

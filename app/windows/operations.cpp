@@ -1,8 +1,10 @@
 #include "operations.h"
 
+#include "workflows/capacity.h"
 #include "workflows/file_lock.h"
 #include "workflows/file_search.h"
 #include "workflows/file_write.h"
+#include "workflows/jpeg_text.h"
 #include "workflows/views.h"
 #include "qrtext/text_read.h"
 #include "qrtext/text_write.h"
@@ -32,6 +34,14 @@ Operations Operations::Real()
         const FileLock lock{password};
         return WriteFile(picture, file, depth, automatic, &lock);
     };
+    operations.jpegCapacity = [](const QString& picture) { return JpegPayloadCapacity(picture); };
+    operations.writeJpegFile = [](const QString& picture, const QString& file, const Secret* password) {
+        if (!password)
+            return WriteFileIntoJpeg(picture, file);
+        const FileLock lock{*password};
+        return WriteFileIntoJpeg(picture, file, &lock);
+    };
+    operations.writeJpegText = [](const QString& picture, const QString& text) { return WriteTextIntoJpeg(picture, text); };
     operations.extractFoundFile = [](const FilePackage& package) { return ExtractFoundFile(package); };
     operations.writeText = [](const QString& picture, const QString& text) { return WriteFittingText(picture, text); };
     operations.textFits = [](const QString& picture, const QString& text) { return TextFits(picture, text); };

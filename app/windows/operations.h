@@ -38,6 +38,12 @@ struct Operations {
     std::function<Expected<QString>(const QString& picture, const QString& file, int depth, bool automatic,
                                     const Secret& password)>
         writeLockedFile;
+    // The JPEG mode's payload capacity of a picture (JpegPayloadCapacity).
+    std::function<Expected<qint64>(const QString& picture)> jpegCapacity;
+    // Hides file in the JPEG's coefficients, locked with password when given (WriteFileIntoJpeg).
+    std::function<Expected<QString>(const QString& picture, const QString& file, const Secret* password)> writeJpegFile;
+    // Writes text into the JPEG's coefficients, its fit test first (WriteTextIntoJpeg).
+    std::function<Expected<QString>(const QString& picture, const QString& text)> writeJpegText;
     // Writes a found file into the scratch folder "defile"; returns its path.
     std::function<Expected<QString>(const FilePackage& package)> extractFoundFile;
     // The write-text page's write: fit test, then the write (WriteFittingText).

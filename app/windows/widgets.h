@@ -66,6 +66,24 @@ private:
     QSize size_;
 };
 
+// A tick box with its words in three parts, as the capacity figures are written: the lead
+// ("保持 JPEG"), a figure in the accent colour and what the figure counts ("的文件"). The
+// whole of it toggles, by the mouse or by Space when it has the focus.
+class TickBox : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TickBox(QWidget* parent = nullptr);
+    void setParts(const QString& lead, const QString& figure, const QString& suffix);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* event) override;
+
+private:
+    QString lead_, figure_, suffix_;
+};
+
 // A text link: accent colour, underlined under the mouse, hand cursor. clicked tells
 // which mouse button was released over it.
 class LinkLabel : public QLabel {

@@ -1,8 +1,9 @@
 #pragma once
-// What a picture hides, searched in a fixed order: first a text (a QR Code symbol in the
-// blue channel's lowest bit), and only when there is none, a file package. The windows'
-// detection on load and on the decode button, the batch detection and lumivex-cli's
-// detect command all use this one search.
+// What a picture hides, searched in a fixed order: in a JPEG, its coefficients first (a
+// file or a text written into a JPEG that stays a JPEG, found without decoding a pixel);
+// then a text (a QR Code symbol in the blue channel's lowest bit), and only when there is
+// none, a file package in the low bits. The windows' detection on load and on the decode
+// button, the batch detection and lumivex-cli's detect command all use this one search.
 
 #include "file_lock.h"
 #include "file_package.h"
@@ -31,5 +32,9 @@ Expected<Detection> SearchHidden(const QString& picture, Notifier& notifier);
 
 // The same for callers that show nothing for an unreadable picture: Kind::Nothing then.
 Detection DetectHidden(const QString& picture, Notifier& notifier);
+
+// The hidden text alone, searched in the same order (a JPEG's coefficients, then the QR
+// Code symbol); "" when there is none. Fails as ReadHiddenText.
+Expected<QString> SearchHiddenText(const QString& picture);
 
 }  // namespace lumivex

@@ -85,7 +85,8 @@ TEST_P(CliVoice, OneLanguageNoNoise)
 const Case kCases[] = {
     {"help", {"--help"}, 0, {{"用法：lumivex-cli 命令 [参数...]", "usage: lumivex-cli COMMAND [ARGS...]"}}, {}},
     {"command_help", {"write-text", "--help"}, 0,
-     {{"用法：lumivex-cli write-text 图片 (文本 | --text-file 文件)", "usage: lumivex-cli write-text PICTURE (TEXT | --text-file FILE)"}},
+     {{"用法：lumivex-cli write-text 图片 (文本 | --text-file 文件) [--jpeg]",
+       "usage: lumivex-cli write-text PICTURE (TEXT | --text-file FILE) [--jpeg]"}},
      {}},
     {"no_command", {}, 1, {},
      {{"用法：lumivex-cli 命令 [参数...]（lumivex-cli --help 列出全部命令）",
