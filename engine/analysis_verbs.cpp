@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <sstream>
 
 namespace murk {
@@ -59,8 +60,10 @@ void ReportLossless(const std::string& picture, std::ostream& report, std::ostre
   DropKeptJpeg();
   const cv::Mat m = ReadPictureShared(picture);
   const SampleView view = View(m);
+  // The layouts beside the estimators: both only read the samples.
+  std::future<std::vector<Find>> readable = std::async(std::launch::async, [&view] { return FindReadable(view); });
   const LsbResult lsb = AnalyseLsb(view);
-  const std::vector<Find> finds = FindReadable(view);
+  const std::vector<Find> finds = readable.get();
   static const char* const kChannels[] = {"blue", "green", "red"};
   report << "source lossless\n"
          << "verdict " << VerdictName(lsb.verdict) << "\nreason " << Word(UnsureName(lsb.reason)) << "\nrate "
