@@ -77,9 +77,17 @@ constexpr int kBandRows = 32;
 // added into per-column sums: the weight, the weighted residual and the weighted flip
 // prediction, each residual and prediction 4 x its value and times the sample's x -
 // flipped x. Plain float arithmetic, no branch: the compiler's vector lanes take it.
-void WsRow(const float* __restrict a, const float* __restrict b, const float* __restrict c, const float* __restrict sa,
-           const float* __restrict sb, const float* __restrict sc, std::size_t n, float* __restrict sum_w,
-           float* __restrict sum_r, float* __restrict sum_f) {
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define MURK_WS_INLINE inline __attribute__((always_inline))
+#define MURK_WS_AVX2 1
+#else
+#define MURK_WS_INLINE inline
+#endif
+
+MURK_WS_INLINE void WsRowBody(const float* __restrict a, const float* __restrict b, const float* __restrict c,
+                              const float* __restrict sa, const float* __restrict sb, const float* __restrict sc,
+                              std::size_t n, float* __restrict sum_w, float* __restrict sum_r,
+                              float* __restrict sum_f) {
   for (std::size_t x = 1; x + 1 < n; ++x) {
     const float edges = a[x] + b[x - 1] + b[x + 1] + c[x];
     const float corners = a[x - 1] + a[x + 1] + c[x - 1] + c[x + 1];
@@ -99,6 +107,39 @@ void WsRow(const float* __restrict a, const float* __restrict b, const float* __
     sum_r[x] += weight * residual;
     sum_f[x] += weight * flip;
   }
+}
+
+using WsRowFn = void (*)(const float*, const float*, const float*, const float*, const float*, const float*,
+                         std::size_t, float*, float*, float*);
+
+void WsRowPlain(const float* a, const float* b, const float* c, const float* sa, const float* sb, const float* sc,
+                std::size_t n, float* sum_w, float* sum_r, float* sum_f) {
+  WsRowBody(a, b, c, sa, sb, sc, n, sum_w, sum_r, sum_f);
+}
+
+#ifdef MURK_WS_AVX2
+// The same terms in the wider lanes of AVX2 where the processor has them: every lane does
+// the same single-precision operations in the same order (no fused multiply-add), so the
+// sums are the same to the bit.
+__attribute__((target("avx2"))) void WsRowAvx2(const float* a, const float* b, const float* c, const float* sa,
+                                               const float* sb, const float* sc, std::size_t n, float* sum_w,
+                                               float* sum_r, float* sum_f) {
+  WsRowBody(a, b, c, sa, sb, sc, n, sum_w, sum_r, sum_f);
+}
+#endif
+
+WsRowFn ChooseWsRow() {
+#ifdef MURK_WS_AVX2
+  if (__builtin_cpu_supports("avx2")) return WsRowAvx2;
+#endif
+  return WsRowPlain;
+}
+
+// WS terms of one row, in the widest lanes the processor has.
+void WsRow(const float* a, const float* b, const float* c, const float* sa, const float* sb, const float* sc,
+           std::size_t n, float* sum_w, float* sum_r, float* sum_f) {
+  static const WsRowFn row = ChooseWsRow();
+  row(a, b, c, sa, sb, sc, n, sum_w, sum_r, sum_f);
 }
 
 double Clamp(double x, double lo, double hi) { return std::min(hi, std::max(lo, x)); }
