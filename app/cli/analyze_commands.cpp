@@ -153,7 +153,7 @@ int ExtractFinds(const QString& picture, const Analysis& a, const QString& folde
     for (const AnalysisFind& f : a.found) {
         // This program's texts are shown, never extracted, and its locked files open only
         // with their password: both are lumivex-cli detect's.
-        if (f.kind == AnalysisFind::Kind::Lumivex && (f.layout != QLatin1String("lumivex:file") || a.own.locked()))
+        if (f.kind == AnalysisFind::Kind::Lumivex && (f.type != QLatin1String("file") || a.own.locked()))
             continue;
         const Expected<QString> path = SaveFindInto(picture, a, f, folder);
         if (!path) {

@@ -2,6 +2,8 @@
 
 #include "file_search.h"
 
+#include "qrtext/text_read.h"
+
 #include "core/data_folder.h"
 #include "core/engine.h"
 #include "core/output.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace lumivex {
 
@@ -86,7 +89,7 @@ void AddOwn(Analysis& analysis, const Detection& own)
         break;
     }
     case Detection::Kind::File:
-        find.layout = QStringLiteral("lumivex:file");
+        find.layout = analysis.jpeg ? QStringLiteral("lumivex:jpeg") : QStringLiteral("lumivex:file");
         find.type = QStringLiteral("file");
         find.name = own.file.name;
         find.extension = ExtensionOf(NameOf(own.file.name)).isEmpty() ? QString()
@@ -111,11 +114,9 @@ Failure NoScratch()
                    Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
 }
 
-// Runs the engine verb that writes output and reads what it wrote.
-Expected<QByteArray> EngineOutput(const QString& picture, QStringList arguments, const QString& output)
+// What an engine run wrote to output, read and removed (a failed run's output removed).
+Expected<QByteArray> EngineOutput(const QString& picture, const EngineRun& run, const QString& output)
 {
-    QFile::remove(output);
-    const EngineRun run = RunEngine(arguments);
     QFile file(output);
     if (!run.succeeded()) {
         file.remove();
@@ -127,6 +128,57 @@ Expected<QByteArray> EngineOutput(const QString& picture, QStringList arguments,
     file.close();
     file.remove();
     return bytes;
+}
+
+// Runs the engine verb that writes output and reads what it wrote.
+Expected<QByteArray> EngineOutput(const QString& picture, const QStringList& arguments, const QString& output)
+{
+    QFile::remove(output);
+    return EngineOutput(picture, RunEngine(arguments), output);
+}
+
+// The engine's analysis of picture, handed to the session now (its report removed first)
+// and read by FinishAnalysis.
+std::unique_ptr<QueuedEngineRun> StartAnalysis(const QString& picture, const QString& report)
+{
+    QFile::remove(report);
+    return std::make_unique<QueuedEngineRun>(QStringList{QStringLiteral("analyse"), picture, report});
+}
+
+Expected<Analysis> FinishAnalysis(const QString& picture, QueuedEngineRun& run, const QString& report)
+{
+    const Expected<QByteArray> bytes = EngineOutput(picture, run.finish(), report);
+    if (!bytes)
+        return bytes.failure();
+    return ParseAnalysisReport(*bytes);
+}
+
+// A file the engine takes for a JPEG: it starts FF D8 FF (the engine's own rule).
+bool IsJpegFile(const QString& path)
+{
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(3) == QByteArray("\xFF\xD8\xFF", 3);
+}
+
+// What this program's JPEG verbs hid in picture's coefficients (de_jpg): a file package as
+// the file it holds; other bytes as a file of their own under the name "jpeg.bin".
+Expected<Detection> JpegContent(const QString& picture)
+{
+    const DataFolder* folder = Scratch();
+    if (!folder)
+        return NoScratch();
+    const QString output = folder->temp(QStringLiteral("analysis_jpeg.bin"));
+    const Expected<QByteArray> bytes = EngineOutput(picture, {QStringLiteral("de_jpg"), picture, output}, output);
+    if (!bytes)
+        return bytes.failure();
+    Detection own;
+    if (bytes->isEmpty())
+        return own;
+    own.kind = Detection::Kind::File;
+    own.file = ParseFilePackage(*bytes);
+    if (!own.file.found())
+        own.file = FilePackage{*bytes, QStringLiteral("jpeg.bin")};
+    return own;
 }
 
 }  // namespace
@@ -217,10 +269,7 @@ Expected<Analysis> AnalyzeWith(const QString& picture, const Detection& own)
     if (!folder)
         return NoScratch();
     const QString report = folder->temp(QStringLiteral("analysis.txt"));
-    const Expected<QByteArray> bytes = EngineOutput(picture, {QStringLiteral("analyse"), picture, report}, report);
-    if (!bytes)
-        return bytes.failure();
-    Expected<Analysis> analysis = ParseAnalysisReport(*bytes);
+    Expected<Analysis> analysis = FinishAnalysis(picture, *StartAnalysis(picture, report), report);
     if (analysis)
         AddOwn(analysis.value(), own);
     return analysis;
@@ -228,11 +277,53 @@ Expected<Analysis> AnalyzeWith(const QString& picture, const Detection& own)
 
 Expected<Analysis> Analyze(const QString& picture, Notifier& notifier)
 {
-    // The detection's runs decode the picture; the analysis takes it from the session.
-    const Expected<Detection> own = SearchHidden(picture, notifier);
-    if (!own)
-        return own.failure();
-    return AnalyzeWith(picture, *own);
+    if (IsJpegFile(picture)) {
+        // Nothing this program hides in pixels survives a JPEG's compression (not even a
+        // text, at quality 100 without subsampling): its own content in a JPEG is what its
+        // JPEG verbs hid in the coefficients, read from the coefficients the analysis read.
+        Expected<Analysis> analysis = AnalyzeWith(picture, Detection());
+        if (!analysis)
+            return analysis;
+        const Expected<Detection> own = JpegContent(picture);
+        if (!own)
+            return own.failure();
+        AddOwn(analysis.value(), *own);
+        return analysis;
+    }
+    const DataFolder* folder = Scratch();
+    if (!folder)
+        return NoScratch();
+    // The detection's order (SearchHidden): the text first, then a file. The text's plane
+    // decodes the picture; the analysis is handed to the session as soon as the plane is
+    // written, so that the engine analyses the kept picture while the plane is searched.
+    const QString report = folder->temp(QStringLiteral("analysis.txt"));
+    std::unique_ptr<QueuedEngineRun> analysisRun;
+    const Expected<QString> text = ReadHiddenText(picture, [&] { analysisRun = StartAnalysis(picture, report); });
+    if (!analysisRun)
+        analysisRun = StartAnalysis(picture, report);
+    Expected<Analysis> analysis = FinishAnalysis(picture, *analysisRun, report);
+    if (!text)
+        return text.failure();
+    if (!analysis)
+        return analysis;
+    Detection own;
+    if (!text->isEmpty()) {
+        own.kind = Detection::Kind::Text;
+        own.text = *text;
+    } else if (analysis->ownPackageAtStart) {
+        // This program writes its file package from the start of the low bits' stream, and
+        // only there: where the engine saw no start marker there, the search has nothing to
+        // find and its dumps are left out.
+        const Expected<FilePackage> file = SearchFilePackage(picture, notifier);
+        if (!file)
+            return file.failure();
+        if (file->found()) {
+            own.kind = Detection::Kind::File;
+            own.file = *file;
+        }
+    }
+    AddOwn(analysis.value(), own);
+    return analysis;
 }
 
 Expected<Analysis> Analyze(const QString& picture)
@@ -278,7 +369,7 @@ QStringList AnalysisReasons(const Analysis& a)
 Expected<QByteArray> FindContent(const QString& picture, const Analysis& analysis, const AnalysisFind& find)
 {
     if (find.kind == AnalysisFind::Kind::Lumivex)
-        return find.layout == QLatin1String("lumivex:text") ? analysis.own.text.toUtf8() : analysis.own.file.content;
+        return find.type == QLatin1String("text") ? analysis.own.text.toUtf8() : analysis.own.file.content;
     const DataFolder* folder = Scratch();
     if (!folder)
         return NoScratch();
@@ -288,7 +379,7 @@ Expected<QByteArray> FindContent(const QString& picture, const Analysis& analysi
 
 QString FindFileName(const QString& picture, const AnalysisFind& find)
 {
-    if (find.layout == QLatin1String("lumivex:file"))
+    if (find.kind == AnalysisFind::Kind::Lumivex && find.type == QLatin1String("file"))
         return SafeFoundName(find.name);
     QString layout = find.layout;
     layout.replace(QLatin1Char(':'), QLatin1Char('-'));
@@ -308,7 +399,7 @@ Status SaveFind(const QString& picture, const Analysis& analysis, const Analysis
 Expected<QString> SaveFindInto(const QString& picture, const Analysis& analysis, const AnalysisFind& find,
                                const QString& folder)
 {
-    if (find.layout == QLatin1String("lumivex:file"))
+    if (find.kind == AnalysisFind::Kind::Lumivex && find.type == QLatin1String("file"))
         return ExtractFoundFileTo(analysis.own.file, folder);
     const Expected<QByteArray> content = FindContent(picture, analysis, find);
     if (!content)

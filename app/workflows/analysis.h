@@ -41,9 +41,11 @@ struct AnalysisFind {
     enum class Kind { Text, File, Lumivex };
     Kind kind = Kind::Text;
     // The layout it was read from ("lsb:R:msb+len32be", see engine/analysis_layouts.h); this
-    // program's own content: "lumivex:text" or "lumivex:file".
+    // program's own content: "lumivex:text", "lumivex:file", or "lumivex:jpeg" for what its
+    // JPEG verbs hid in a JPEG's coefficients.
     QString layout;
-    QString type;       // "text", or the file type ("png", "zip", ...)
+    QString type;       // "text", or the file type ("png", "zip", ...); "file" for this program's
+
     QString extension;  // of a saved copy: ".txt", ".png", ...
     QString name;       // this program's file: its name (a locked one's neutral name)
     qint64 length = 0;  // bytes of the content
@@ -82,9 +84,12 @@ struct Analysis {
 const char* VerdictName(AnalysisVerdict verdict);
 const char* FindKindName(AnalysisFind::Kind kind);
 
-// The analysis of picture with this program's own detection first. Fails (Unreadable, with
-// the engine's reason) when the engine cannot read the picture; a missing scratch file of
-// the detection is reported through notifier, as SearchHidden does.
+// The analysis of picture and this program's own detection: SearchHidden for a lossless
+// picture; for a JPEG, whose pixels keep nothing this program hides there, what its JPEG
+// verbs hid in the coefficients (de_jpg: a file package as its file, other bytes as
+// "jpeg.bin"). Fails (Unreadable, with the engine's reason) when the engine cannot read
+// the picture; a missing scratch file of the detection is reported through notifier, as
+// SearchHidden does.
 Expected<Analysis> Analyze(const QString& picture, Notifier& notifier);
 Expected<Analysis> Analyze(const QString& picture);
 // The same where the detection has been made already (own is its result): the engine's

@@ -5,9 +5,12 @@
 
 #include "workflows/analysis.h"
 #include "workflows/file_lock.h"
+#include "workflows/file_package.h"
 #include "workflows/file_write.h"
 
 #include "qrtext/text_write.h"
+
+#include "core/engine.h"
 
 #include "lock_support.h"
 #include "test_support.h"
@@ -65,6 +68,12 @@ TEST_F(AnalysisWorkflow, EachKindOfPictureComesToItsVerdictAndFinds)
     ReplaceLowBits(embedded, 0.5, 3);
     const QString jpeg = box.path("photo.jpg");
     ASSERT_TRUE(Cover(320, 240, 4).save(jpeg, "JPG", 85));
+    // This program's JPEG hiding, a file package in the coefficients, and raw bytes.
+    ASSERT_TRUE(WriteAll(box.path("package.bin"), BuildFilePackage("in the coefficients", QStringLiteral("c.txt"))));
+    ASSERT_TRUE(WriteAll(box.path("raw.bin"), "raw bytes"));
+    const QString ownJpeg = box.path("own.jpg"), rawJpeg = box.path("raw.jpg");
+    ASSERT_TRUE(RunEngine({"en_jpg", jpeg, box.path("package.bin"), ownJpeg}).succeeded());
+    ASSERT_TRUE(RunEngine({"en_jpg", jpeg, box.path("raw.bin"), rawJpeg}).succeeded());
 
     struct Case {
         QString picture;
@@ -81,6 +90,8 @@ TEST_F(AnalysisWorkflow, EachKindOfPictureComesToItsVerdictAndFinds)
         {save(file, "file.png"), AnalysisVerdict::Clean, "file lsb:RGB:msb+len32be", -1},
         {save(embedded, "embedded.png"), AnalysisVerdict::Suspect, "", 0.5},
         {jpeg, AnalysisVerdict::Clean, "", -1},
+        {ownJpeg, AnalysisVerdict::Clean, "lumivex lumivex:jpeg", -1},
+        {rawJpeg, AnalysisVerdict::Clean, "lumivex lumivex:jpeg", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QFileInfo(c.picture).fileName().toStdString());
@@ -88,9 +99,10 @@ TEST_F(AnalysisWorkflow, EachKindOfPictureComesToItsVerdictAndFinds)
         ASSERT_TRUE(a.ok()) << a.message().toStdString();
         EXPECT_EQ(a->verdict, c.verdict) << AnalysisReasons(*a).join(' ').toStdString();
         EXPECT_EQ(Kinds(*a), c.kinds);
-        EXPECT_EQ(a->jpeg, c.picture == jpeg);
-        EXPECT_EQ(a->channels.size(), c.picture == jpeg ? 0u : 3u);
-        EXPECT_EQ(a->rate.has_value(), c.picture != jpeg);
+        const bool isJpeg = c.picture.endsWith(QStringLiteral(".jpg"));
+        EXPECT_EQ(a->jpeg, isJpeg);
+        EXPECT_EQ(a->channels.size(), isJpeg ? 0u : 3u);
+        EXPECT_EQ(a->rate.has_value(), !isJpeg);
         if (c.rate >= 0)
             EXPECT_NEAR(a->rate.value_or(-1), c.rate, 0.04);
         EXPECT_FALSE(AnalysisReasons(*a).isEmpty());
@@ -100,6 +112,8 @@ TEST_F(AnalysisWorkflow, EachKindOfPictureComesToItsVerdictAndFinds)
     EXPECT_EQ(own->found.at(0).preview, QStringLiteral("this program's text"));
     const Expected<Analysis> ownNote = Analyze(*ownFile);
     EXPECT_EQ(ownNote->found.at(0).preview, QStringLiteral("note.txt, 24 bytes"));
+    EXPECT_EQ(Analyze(ownJpeg)->found.at(0).preview, QStringLiteral("c.txt, 19 bytes"));
+    EXPECT_EQ(Analyze(rawJpeg)->found.at(0).preview, QStringLiteral("jpeg.bin, 9 bytes"));
     const Expected<Analysis> png = Analyze(box.path("file.png"));
     EXPECT_EQ(png->found.at(0).type, QStringLiteral("png"));
     EXPECT_EQ(png->found.at(0).preview, QStringLiteral("png, %1 bytes").arg(Png(Cover(12, 10, 2)).size()));
