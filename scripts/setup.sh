@@ -15,6 +15,7 @@ PACKAGES=(
   qrencode  # tests: QR symbols made by another encoder
   libjpeg62-turbo-dev  # the engine: JPEG coefficients read and written without decoding
   libjpeg-turbo-progs  # tests: jpegtran makes progressive, restart-marked and arithmetic fixtures
+  xdotool  # clicking and typing through the running application under Xvfb, as a user would
 )
 
 missing=()

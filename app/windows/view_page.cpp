@@ -86,7 +86,7 @@ int SpectrumPage::analysisHeight() const
 {
     if (analysis_->isHidden())
         return 0;
-    return find_->isHidden() ? 28 : 62;
+    return find_->isHidden() ? 34 : 68;
 }
 
 void SpectrumPage::setNoteVisible(bool visible)
