@@ -193,7 +193,7 @@ if [ -x "$cli" ] && [ -x "$decoder" ]; then
   rm -rf "$out/list" "$out/list-exif" && mkdir -p "$out/list" "$out/list-exif"
   for f in "${wall_jpegs[@]}"; do
     name=$(basename "$(dirname "$(dirname "$(dirname "$f")")")").png
-    convert "$f" -strip "$out/list/$name"
+    convert "$f" -strip "$out/list/$name" 2>/dev/null
     convert "$f" "$out/list-exif/$name" 2>/dev/null
   done
   # As a user's pictures are: settled on disk (the session keeps a picture decoded only

@@ -6,8 +6,9 @@
 //   (per channel and for the picture) with a verdict, and what the plain low-bit layouts of
 //   simple tools show: a text or a file with a known signature;
 // - for a JPEG, the checks of its coefficients: a verdict, no rate.
-// Both run through this thread's engine session, right after the detection's runs, so the
-// picture is decoded once for the detection, every estimator and every layout.
+// Both run through this thread's engine session beside the detection's runs, so the picture
+// is decoded once (a JPEG's coefficients read once) for the detection, every estimator and
+// every layout.
 //
 // Known limits: matching (+-1) embedding, embedding above the lowest bit and payloads below
 // some 5 % of the samples leave the estimators' figures as a clean picture's; a picture that
