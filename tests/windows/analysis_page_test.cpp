@@ -1,11 +1,13 @@
 // The decode button's nothing-found page with the analysis of other programs' hiding,
 // through the real engine: a suspect picture with a readable text shows the estimate and
-// the text's preview, and its save button writes the whole text where the user chose; a
-// clean picture shows neither and the page keeps its height.
+// the text's preview, and its save button writes the whole text where the user chose; the
+// views opened from a found page and a clean picture show neither, at the page's height.
 
 #include "window_set_fixture.h"
 
 #include "analysis_fixtures.h"
+
+#include "qrtext/text_write.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,18 @@ TEST_F(AnalysisPage, NothingFoundPageShowsWhatTheAnalysisSuspectsAndSavesWhatItR
     click(page->saveFindButton());
     EXPECT_EQ(ReadAll(saveAnswer), message);
     EXPECT_TRUE(notifier.messages.empty()) << messages();
+
+    // The same picture with this program's text: the found-text page's "隐藏空间" opens the
+    // views without the note and without the analysis.
+    const Expected<QString> withText = WriteText(picture, QStringLiteral("本程序的文本"));
+    ASSERT_TRUE(withText.ok());
+    load(*withText);
+    ASSERT_EQ(panel()->innerPage(), InnerPage::FoundText);
+    click(panel()->foundTextPage()->hiddenSpaceLink());
+    ASSERT_EQ(panel()->innerPage(), InnerPage::Spectrum);
+    EXPECT_FALSE(page->noteVisible());
+    EXPECT_FALSE(page->analysisLabel()->isVisible());
+    EXPECT_EQ(set->panelHeight(), PageHeight(InnerPage::Spectrum));
 
     // A clean picture: the note alone, at the page's own height.
     load(SavePicture(Cover(320, 240, 13), sandbox.path(QStringLiteral("clean.png"))));
