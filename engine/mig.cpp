@@ -100,7 +100,6 @@ void EnMig(const std::string& carrier_path, const std::string& info_path, const 
 void DeMig(const std::string& picture_path, const std::string& output, int k) {
   CheckChannel(k, picture_path);
   const cv::Mat picture = ReadPictureShared(picture_path);
-  // Each plane row is made as the encoder takes it: the plane is never whole in memory.
   WritePictureRows(output, picture.rows, picture.cols, 3, [&picture, k](int r, std::uint8_t* row) {
     ParityRow(picture.ptr<std::uint8_t>(r), picture.cols, k, row);
   });

@@ -770,7 +770,7 @@ void WritePictureRows(const std::string& path, int rows, int cols, int channels,
     WritePicture(path, picture);
     return;
   }
-  CommitPicture(path, temp, EncodePngAsLibrary(temp, rows, cols, channels, [&make_row](int r, std::uint8_t* row) {
+  CommitPicture(path, temp, EncodePngInOnePiece(temp, rows, cols, channels, [&make_row](int r, std::uint8_t* row) {
                   make_row(r, row);
                   return static_cast<const std::uint8_t*>(row);
                 }));

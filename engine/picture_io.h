@@ -83,10 +83,11 @@ std::string TempPathFor(const std::string& path);
 // left at either name and EngineError is thrown.
 void WritePicture(const std::string& path, const cv::Mat& picture);
 
-// As WritePicture for a picture made row by row while it is encoded (rows x cols pixels
-// of `channels` 8-bit samples, 1, 3 or 4): make_row(r, scratch) fills scratch, room for
-// one row, with row r. Byte-identical to WritePicture of the whole picture; a PNG output
-// never holds the whole picture in memory.
+// As WritePicture for a picture made row by row (rows x cols pixels of `channels` 8-bit
+// samples, 1, 3 or 4): make_row(r, scratch) fills scratch, room for one row, with row r.
+// The same pixels as WritePicture of the whole picture; a PNG output is compressed in one
+// piece by EncodePngInOnePiece (faster on noise such as a parity plane, other bytes than
+// the library's encoder), any other format goes through WritePicture.
 void WritePictureRows(const std::string& path, int rows, int cols, int channels,
                       const std::function<void(int r, std::uint8_t* row)>& make_row);
 

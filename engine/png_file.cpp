@@ -5,11 +5,14 @@
 #include "common/large_memory.h"
 #include "common/plain_png.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -32,6 +35,26 @@ struct FileCloser {
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+void PutBe32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+// One chunk: length, type, data, CRC-32 of type and data.
+bool WriteChunk(std::FILE* f, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
+  std::uint8_t head[8];
+  PutBe32(head, static_cast<std::uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  uLong crc = crc32(0, head + 4, 4);
+  if (size != 0) crc = crc32_z(crc, data, size);
+  std::uint8_t tail[4];
+  PutBe32(tail, static_cast<std::uint32_t>(crc));
+  return std::fwrite(head, 1, 8, f) == 8 && (size == 0 || std::fwrite(data, 1, size, f) == size) &&
+         std::fwrite(tail, 1, 4, f) == 4;
+}
 
 }  // namespace
 
@@ -158,6 +181,56 @@ bool EncodePngAsLibrary(const std::string& path, int rows, int cols, int channel
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return std::fclose(file.release()) == 0;
+}
+
+bool EncodePngInOnePiece(const std::string& path, int rows, int cols, int channels, const RowSource& rows_of) {
+  if (rows < 1 || cols < 1 || (channels != 1 && channels != 3 && channels != 4)) return false;
+  const std::size_t pixel_bytes = static_cast<std::size_t>(channels);
+  const std::size_t row_bytes = std::size_t(cols) * pixel_bytes;
+  const std::size_t raw_size = std::size_t(rows) * (1 + row_bytes);
+  const common::LargeBuffer raw(raw_size);
+  const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+      libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+  if (raw.data() == nullptr || !compressor) return false;
+  const common::LargeBuffer stream(libdeflate_zlib_compress_bound(compressor.get(), raw_size));
+  std::vector<std::uint8_t> scratch(row_bytes);
+  if (stream.data() == nullptr) return false;
+  for (int r = 0; r < rows; ++r) {
+    const std::uint8_t* in = rows_of(r, scratch.data());
+    std::uint8_t* out = raw.data() + std::size_t(r) * (1 + row_bytes);
+    *out++ = PNG_FILTER_VALUE_SUB;
+    // Samples in the file's order (red first), each less the same sample of the pixel on
+    // its left.
+    std::uint8_t left[4] = {0, 0, 0, 0};
+    for (std::size_t x = 0; x < row_bytes; x += pixel_bytes) {
+      for (std::size_t s = 0; s < pixel_bytes; ++s) {
+        const std::size_t from = pixel_bytes >= 3 && s < 3 ? 2 - s : s;
+        const std::uint8_t v = in[x + from];
+        out[x + s] = static_cast<std::uint8_t>(v - left[s]);
+        left[s] = v;
+      }
+    }
+  }
+  const std::size_t stream_size =
+      libdeflate_zlib_compress(compressor.get(), raw.data(), raw_size, stream.data(), stream.size());
+  if (stream_size == 0) return false;
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::uint8_t header[13];
+  PutBe32(header, static_cast<std::uint32_t>(cols));
+  PutBe32(header + 4, static_cast<std::uint32_t>(rows));
+  header[8] = 8;
+  header[9] = channels == 1 ? PNG_COLOR_TYPE_GRAY : channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
+  header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, not interlaced
+  bool written = std::fwrite(kSignature, 1, 8, file.get()) == 8 && WriteChunk(file.get(), "IHDR", header, 13);
+  constexpr std::size_t kDataChunk = std::size_t(1) << 20;
+  for (std::size_t at = 0; written && at < stream_size; at += kDataChunk) {
+    written = WriteChunk(file.get(), "IDAT", stream.data() + at, std::min(kDataChunk, stream_size - at));
+  }
+  written = written && WriteChunk(file.get(), "IEND", nullptr, 0);
+  return std::fclose(file.release()) == 0 && written;
 }
 
 bool EncodePngAsLibrary(const std::string& path, const cv::Mat& picture) {

@@ -43,6 +43,15 @@ using RowSource = std::function<const std::uint8_t*(int r, std::uint8_t* scratch
 bool EncodePngAsLibrary(const std::string& path, int rows, int cols, int channels, const RowSource& rows_of);
 bool EncodePngAsLibrary(const std::string& path, const cv::Mat& picture);
 
+// Writes the same pixels as EncodePngAsLibrary (8-bit, 1, 3 or 4 channels, every row
+// filtered by its left neighbour) with the whole filtered picture compressed at once by
+// libdeflate (level 1): about half the time of zlib's run-length matching on the noise of
+// a parity plane, and a smaller file, at the cost of holding the filtered picture
+// (rows x (1 + cols x channels) bytes) and its compressed stream in memory. The bytes are
+// not the library encoder's. False, with whatever was written left for the caller to
+// remove, when the file cannot be written to the end or the memory is not there.
+bool EncodePngInOnePiece(const std::string& path, int rows, int cols, int channels, const RowSource& rows_of);
+
 // Whether cv::imwrite would choose its PNG encoder for path: the extension after the last
 // dot is "png" in any case.
 bool HasPngExtension(const std::string& path);

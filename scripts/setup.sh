@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libpng-dev libdeflate-dev libopencv-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-highgui-dev
-  qt6-base-dev qt6-base-dev-tools libqt6core5compat6-dev qt6-image-formats-plugins qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-image-formats-plugins qt6-translations-l10n
   libqrcodegencpp-dev libzxing-dev libsodium-dev libicu-dev
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils fonts-noto-cjk fonts-wqy-microhei fonts-noto-color-emoji
@@ -15,6 +15,8 @@ PACKAGES=(
   qrencode  # tests: QR symbols made by another encoder
   libjpeg62-turbo-dev  # the engine: JPEG coefficients read and written without decoding
   libjpeg-turbo-progs  # tests: jpegtran makes progressive, restart-marked and arithmetic fixtures
+  dpkg-dev file binutils  # the Debian package: dpkg-shlibdeps, dpkg-parsechangelog, strip, objdump
+  lintian desktop-file-utils appstream  # the package's checks: lintian, desktop-file-validate, appstreamcli
   xdotool  # clicking and typing through the running application under Xvfb, as a user would
 )
 

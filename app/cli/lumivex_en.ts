@@ -218,6 +218,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>analyses pictures for what other programs may have hidden: the share of samples whose lowest bit was replaced (per channel) and a verdict (clean, suspect, unsure), the texts and files readable in the low-bit layouts simple tools use, and what this program hid itself; a JPEG's coefficients alone are checked. --json prints a JSON array; --extract-to writes the files and texts found into FOLDER, never replacing a file. Matching (+-1) embedding and very small payloads are not seen</translation>
     </message>
     <message>
+        <source>列出全部命令；命令后的 --help 显示该命令的用法</source>
+        <translation>lists the commands; --help after a command shows that command's usage</translation>
+    </message>
+    <message>
         <source>判定</source>
         <translation>verdict</translation>
     </message>
@@ -622,6 +626,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>prints the largest file (at write depth D, 1..8, default 1; with --lock, locked with a password), the most text characters and the largest watermark the picture can hold</translation>
     </message>
     <message>
+        <source>显示版本</source>
+        <translation>prints the version</translation>
+    </message>
+    <message>
         <source>未发现文本</source>
         <translation>no text found</translation>
     </message>
@@ -748,6 +756,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>退出状态：0 成功；2 用户可以处理的拒绝（太大、不可写入、文件已存在未替换、输出文件名已用尽）；1 其他失败</source>
         <translation>exit status: 0 success; 2 a refusal you can act on (too large, not writable, file exists and was not replaced, output names used up); 1 other failures</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>options:</translation>
     </message>
     <message>
         <source>通道选择 %1 不在 0（蓝）到 2（红）之间：%2</source>

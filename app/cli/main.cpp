@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/picture_info.h"
 #include "core/tr.h"
+#include "core/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +99,9 @@ void PrintHelp(QTextStream& s)
     for (const Command& c : Commands())
         s << "  " << c.name << ' ' << Tr(c.usage.toUtf8().constData()) << "\n      "
           << Tr(c.summary.toUtf8().constData()) << '\n';
-    s << '\n'
+    s << '\n' << Tr("选项：") << '\n'
+      << "  --help, -h\n      " << Tr("列出全部命令；命令后的 --help 显示该命令的用法") << '\n'
+      << "  --version\n      " << Tr("显示版本") << "\n\n"
       << Tr("退出状态：0 成功；2 用户可以处理的拒绝（太大、不可写入、文件已存在未替换、输出文件名已用尽）；"
             "1 其他失败")
       << Qt::endl;
@@ -207,6 +210,10 @@ int Run(QStringList args)
         PrintHelp(Out());
         return kOk;
     }
+    if (args.first() == QLatin1String("--version")) {
+        Out() << VersionLine(QStringLiteral("lumivex-cli")) << Qt::endl;
+        return kOk;
+    }
     const QString name = args.takeFirst();
     for (const Command& c : Commands()) {
         if (c.name != name)
@@ -214,7 +221,8 @@ int Run(QStringList args)
         Args parsed;
         if (const std::optional<int> status = Parse(c, args, &parsed))
             return *status;
-        // The data folder lies beside the executable, as for the desktop program.
+        // The data folder of the desktop program: beside the executable, or for an installed
+        // copy in the user's data location.
         auto folder = lumivex::DataFolder::Prepare(QCoreApplication::applicationDirPath());
         // Every command works through the engine: it gets ready while the command starts.
         lumivex::StartEngineSession();
@@ -232,6 +240,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(QuietMessages);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Lumivex"));
+    QCoreApplication::setApplicationVersion(lumivex::Version());
     // The texts are written in Chinese; the English catalogue replaces them elsewhere.
     QTranslator english;
     if (!ChineseLocale() && english.load(QStringLiteral(":/lumivex/cli/lumivex_en.qm")))

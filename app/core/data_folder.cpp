@@ -74,6 +74,20 @@ void WriteOutEngine(const QString& dataDir, const QString& enginePath)
         WriteOutIfMissing(resources + QLatin1Char('/') + module, Join(dataDir, module), false);
 }
 
+// The engine of an installed copy whose executable lies in runFolder; "" when there is
+// none (a build tree, an unpacked archive of the programs alone).
+QString InstalledEngine(const QString& runFolder)
+{
+    const QString engine = QDir::cleanPath(QDir(runFolder).filePath(
+        QStringLiteral(LUMIVEX_INSTALLED_ENGINE_DIR "/") + DataFolder::EngineFileName()));
+    return QFileInfo(engine).isExecutable() ? NativePath(engine) : QString();
+}
+
+QString UserDataFolder()
+{
+    return Join(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation), QStringLiteral("Lumivex_Data"));
+}
+
 }  // namespace
 
 QString DataFolder::EngineFileName()
@@ -90,13 +104,16 @@ std::unique_ptr<DataFolder> DataFolder::Prepare(const QString& runFolder)
     InitCoreResources();
     std::unique_ptr<DataFolder> folder(new DataFolder);
     folder->runFolder_ = runFolder;
+    folder->enginePath_ = InstalledEngine(runFolder);
+    folder->installed_ = !folder->enginePath_.isEmpty();
     folder->dataDir_ = Join(runFolder, QStringLiteral("Lumivex_Data"));
-    if (!Writable(folder->dataDir_)) {
-        const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        folder->dataDir_ = Join(userData, QStringLiteral("Lumivex_Data"));
+    if (folder->installed_ || !Writable(folder->dataDir_)) {
+        folder->dataDir_ = UserDataFolder();
         folder->relocated_ = true;
         QDir().mkpath(folder->dataDir_);
     }
+    if (!folder->installed_)
+        folder->enginePath_ = Join(folder->dataDir_, EngineFileName());
 
     // Claim a scratch folder no live instance holds. A lock left by a crashed instance is
     // stale and taken over, together with the folder's old content.
@@ -114,7 +131,8 @@ std::unique_ptr<DataFolder> DataFolder::Prepare(const QString& runFolder)
         folder->tempDir_ = Join(folder->dataDir_, QStringLiteral("temp"));
     folder->ensureTemp();
 
-    WriteOutEngine(folder->dataDir_, folder->enginePath());
+    if (!folder->installed_)
+        WriteOutEngine(folder->dataDir_, folder->enginePath());
     QDir().mkpath(folder->markDir());
     WriteOutIfMissing(QStringLiteral(":/lumivex/marks/Mark1.png"), Join(folder->markDir(), QStringLiteral("Mark1.png")), false);
     WriteOutIfMissing(QStringLiteral(":/lumivex/marks/Mark2.png"), Join(folder->markDir(), QStringLiteral("Mark2.png")), false);
@@ -134,7 +152,7 @@ DataFolder::~DataFolder()
 
 QString DataFolder::enginePath() const
 {
-    return Join(dataDir_, EngineFileName());
+    return enginePath_;
 }
 
 QString DataFolder::markDir() const

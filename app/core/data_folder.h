@@ -7,7 +7,14 @@
 //   rado.ini           the settings file
 //   temp/              this instance's scratch folder, removed at shut-down
 // When the folder beside the executable cannot be written, the data folder lives in the
-// user's data location instead. Each running instance owns its own scratch folder
+// user's data location instead.
+//
+// An installed copy (the executable in <prefix>/bin, the engine and its modules in
+// <prefix>/lib/lumivex, as the package lays them out) runs the installed engine, writes
+// no engine anywhere and keeps the rest of the data folder in the user's data location,
+// whoever runs it (root included): nothing is written under the prefix.
+//
+// Each running instance owns its own scratch folder
 // ("temp", or "temp-2", "temp-3", ... while another instance holds "temp"), guarded by a
 // lock file, so two instances never overwrite or delete each other's scratch files.
 
@@ -41,8 +48,11 @@ public:
     QString temp(const QString& name) const;
     // Creates the temp folder when it is missing; true when it exists afterwards.
     bool ensureTemp() const;
-    // True when the data folder had to move to the user's data location.
+    // True when the data folder lives in the user's data location (an installed copy, or a
+    // run folder that cannot be written).
     bool relocated() const { return relocated_; }
+    // True for an installed copy: the engine is the one installed beside the prefix's bin.
+    bool installed() const { return installed_; }
 
     static QString EngineFileName();  // "Murkweller", "Murkweller.exe" on Windows
 
@@ -51,7 +61,9 @@ private:
     QString runFolder_;
     QString dataDir_;
     QString tempDir_;
+    QString enginePath_;
     bool relocated_ = false;
+    bool installed_ = false;
     std::unique_ptr<QLockFile> tempLock_;
 };
 

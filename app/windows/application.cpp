@@ -3,6 +3,8 @@
 #include "operations.h"
 #include "skins.h"
 
+#include "core/version.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -14,6 +16,7 @@ namespace lumivex::windows {
 Application::Application()
 {
     QApplication::setApplicationName(QStringLiteral("Lumivex"));
+    QApplication::setApplicationVersion(Version());
     QApplication::setApplicationDisplayName(QStringLiteral("Lumivex 岚纹"));
     QApplication::setWindowIcon(skins::AppIcon());
     QApplication::setFont(skins::UiFont(12));

@@ -116,6 +116,52 @@ TEST(DataFolder, UnwritableRunFolderMovesToUserData)
     QDir(data).removeRecursively();
 }
 
+// An installed copy, laid out as the package lays it out (<prefix>/bin and the engine with
+// its modules in <prefix>/lib/lumivex), runs that engine and writes nothing under the
+// prefix, though it could: the data folder goes to the user's data location, without an
+// engine.
+TEST(DataFolder, InstalledCopyRunsTheInstalledEngineAndWritesNothingUnderItsPrefix)
+{
+    QTemporaryDir prefix;
+    const QString bin = QDir(prefix.path()).filePath("bin");
+    const QString lib = QDir(prefix.path()).filePath("lib/lumivex");
+    QDir().mkpath(bin);
+    QDir().mkpath(lib);
+    {
+        // The resources hold this build's engine and modules; preparing a data folder
+        // elsewhere registers them.
+        QTemporaryDir elsewhere;
+        auto builtIn = DataFolder::Prepare(elsewhere.path());
+        for (const QString& name : QDir(":/lumivex/engine").entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(":/lumivex/engine/" + name, QDir(lib).filePath(name)));
+        QFile::setPermissions(QDir(lib).filePath(DataFolder::EngineFileName()),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QStringList installed = FilesUnder(prefix.path());
+
+    auto folder = DataFolder::Prepare(bin);
+    EXPECT_TRUE(folder->installed());
+    EXPECT_TRUE(folder->relocated());
+    EXPECT_EQ(folder->enginePath(), QDir(lib).filePath(DataFolder::EngineFileName()));
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    EXPECT_TRUE(folder->dataDir().startsWith(userData)) << folder->dataDir().toStdString();
+    EXPECT_EQ(QImage(QDir(folder->markDir()).filePath("Mark1.png")).size(), QSize(128, 128));
+    EXPECT_TRUE(QDir(folder->dataDir()).entryList({"Murkweller*"}, QDir::Files).isEmpty());
+    // A JPEG needs the codecs module: the installed engine takes it from beside itself.
+    const QString small = folder->temp("small.png");
+    ASSERT_TRUE(PhotoLike(40, 30).save(folder->temp("picture.jpg")));
+    const EngineRun resized = RunEngine({"resize", folder->temp("picture.jpg"), small, "6", "8"});
+    EXPECT_TRUE(resized.succeeded()) << resized.errorText.toStdString();
+    EXPECT_EQ(QImage(small).size(), QSize(8, 6));
+    WriteSetting("openfile", "/some/folder/");
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder->dataDir()).filePath("rado.ini")));
+    EXPECT_EQ(FilesUnder(prefix.path()), installed);
+
+    const QString data = folder->dataDir();
+    folder.reset();
+    QDir(data).removeRecursively();
+}
+
 TEST(DataFolder, TwoInstancesKeepSeparateScratchFolders)
 {
     QTemporaryDir run;

@@ -438,11 +438,35 @@ TEST_F(EngineTest, PngBytesAreTheLibrarysForEveryPictureKind) {
     WritePicture(written, c.picture);
     EXPECT_EQ(ReadBytes(written), ReadBytes(library)) << c.name;
   }
-  // A plane made row by row as it is encoded.
+}
+
+// Pictures compressed in one piece: other bytes than the library's, the same pixels when the
+// library reads them back, whatever the channels.
+TEST_F(EngineTest, PngInOnePieceHoldsThePicturesPixels) {
+  const cv::Mat photo = PhotoLike(61, 47, 5);
+  cv::Mat plane, grey, bgra;
+  ParityPlaneInto(photo, plane, 1);
+  cv::extractChannel(photo, grey, 2);
+  cv::Mat channels[] = {photo, grey};
+  cv::merge(channels, 2, bgra);
+  const struct {
+    const char* name;
+    cv::Mat picture;
+  } cases[] = {{"photo", photo}, {"plane", plane}, {"grey", grey}, {"bgra", bgra}, {"one_pixel", PhotoLike(1, 1, 2)}};
+  for (const auto& c : cases) {
+    const std::string path = Path(std::string(c.name) + "_one_piece.png");
+    ASSERT_TRUE(EncodePngInOnePiece(path, c.picture.rows, c.picture.cols, c.picture.channels(),
+                                    [&c](int r, std::uint8_t*) { return c.picture.ptr<std::uint8_t>(r); }))
+        << c.name;
+    const cv::Mat back = cv::imread(path, cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(back.type(), c.picture.type()) << c.name;
+    EXPECT_EQ(cv::norm(back, c.picture, cv::NORM_INF), 0) << c.name;
+  }
+  // A plane made row by row as it is written.
   const std::string rows = Path("rows.png");
   WritePictureRows(rows, photo.rows, photo.cols, 3,
                    [&photo](int r, std::uint8_t* row) { ParityRow(photo.ptr<std::uint8_t>(r), photo.cols, 1, row); });
-  EXPECT_EQ(ReadBytes(rows), ReadBytes(Path("plane_library.png")));
+  EXPECT_EQ(cv::norm(cv::imread(rows), plane, cv::NORM_INF), 0);
 }
 
 TEST(PngExtension, ChosenAsTheLibraryChoosesItsEncoder) {
@@ -459,7 +483,7 @@ TEST(PngExtension, ChosenAsTheLibraryChoosesItsEncoder) {
   }
 }
 
-// de_mig's plane file against the library's encoder of the same plane.
+// de_mig's plane file: the plane's pixels as the library reads them back.
 struct PlaneCase {
   const char* name;
   int rows, cols;
@@ -482,18 +506,18 @@ cv::Mat PictureForPlane(const PlaneCase& c) {
 
 class ParityPlanePng : public EngineTest, public ::testing::WithParamInterface<PlaneCase> {};
 
-TEST_P(ParityPlanePng, IsTheLibrarysFileOfThePlane) {
+TEST_P(ParityPlanePng, HoldsThePlaneAsTheLibraryReadsIt) {
   const PlaneCase& c = GetParam();
   const cv::Mat picture = PictureForPlane(c);
   cv::Mat plane;
   ParityPlaneInto(picture, plane, 1);
-  const std::string library = Path("library.png");
-  ASSERT_TRUE(cv::imwrite(library, plane));
   const std::string picture_path = Path("picture.png"), output = Path("plane.png");
   Save(picture_path, picture);
   const EngineRun run = RunEngine({"de_mig", picture_path, output, "1"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadBytes(output), ReadBytes(library));
+  const cv::Mat back = cv::imread(output, cv::IMREAD_UNCHANGED);
+  ASSERT_EQ(back.type(), CV_8UC3);
+  EXPECT_EQ(cv::norm(back, plane, cv::NORM_INF), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -28,10 +29,10 @@ QString Sandbox::path(const QString& name) const
     return dir_.path() + QLatin1Char('/') + name;
 }
 
-CliCopy::CliCopy(const QString& folder, const QString& program)
-    : folder_(folder), program_(folder + QStringLiteral("/run/lumivex-cli"))
+CliCopy::CliCopy(const QString& folder, const QString& program, const QString& copyFolder)
+    : folder_(folder), program_(folder + QLatin1Char('/') + copyFolder + QStringLiteral("/lumivex-cli"))
 {
-    QDir().mkpath(folder + QStringLiteral("/run"));
+    QDir().mkpath(folder + QLatin1Char('/') + copyFolder);
     // A copy made there before (by another process sharing the folder) is taken as it is.
     installed_ = (QFileInfo(program_).isExecutable() || QFile::copy(program, program_))
                  && QFile::setPermissions(program_, QFile::permissions(program_) | QFileDevice::ExeOwner);
@@ -110,6 +111,16 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList FilesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 QByteArray WithOrientation(const QImage& image, const char* format, int orientation)

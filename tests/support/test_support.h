@@ -40,12 +40,13 @@ struct CliResult {
     QString err;
 };
 
-// A private copy of the lumivex-cli at program in folder/run, so that its data folder
-// lies inside folder. Runs start in folder, offscreen, in a Chinese locale (the program's
-// own texts), with a private runtime folder, and may take up to two minutes.
+// A private copy of the lumivex-cli at program in folder/run (or folder/copyFolder), so
+// that its data folder lies inside folder. Runs start in folder, offscreen, in a Chinese
+// locale (the program's own texts), with a private runtime folder, and may take up to two
+// minutes.
 class CliCopy {
 public:
-    CliCopy(const QString& folder, const QString& program);
+    CliCopy(const QString& folder, const QString& program, const QString& copyFolder = QStringLiteral("run"));
     bool installed() const { return installed_; }
     // env: NAME=VALUE settings over the test's own environment (e.g. the locale); a bare
     // NAME removes that variable.
@@ -61,6 +62,8 @@ private:
     bool installed_ = false;
 };
 bool WriteAll(const QString& path, const QByteArray& bytes);
+// Every file under folder (hidden ones too), by path relative to it, sorted.
+QStringList FilesUnder(const QString& folder);
 
 // image encoded as "jpg" or "png", tagged with an Exif orientation (1 to 8; 6 turns it a
 // quarter clockwise when shown): an APP1 segment after a JPEG's start, an eXIf chunk after
