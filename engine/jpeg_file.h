@@ -32,6 +32,10 @@ class JpegCoefficients {
   const std::vector<std::int16_t*>& blocks() const { return blocks_; }
 
   int components() const;
+  // Component c's real blocks: blocks_high(c) rows of blocks_wide(c), in blocks() after
+  // those of the components before it.
+  int blocks_wide(int c) const;
+  int blocks_high(int c) const;
   bool progressive() const;
   bool arithmetic() const;
 

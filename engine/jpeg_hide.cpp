@@ -852,6 +852,8 @@ void CapJpg(const std::string& picture, const std::string& output, std::ostream&
 
 bool IsJpegVerb(const std::string& verb) { return verb == "en_jpg" || verb == "de_jpg" || verb == "cap_jpg"; }
 
+std::shared_ptr<JpegCoefficients> ReadSharedJpeg(const std::string& path) { return ReadJpeg(path); }
+
 void DropKeptJpeg() { Kept() = KeptJpeg(); }
 
 }  // namespace murk

@@ -5,7 +5,9 @@
 # found-file with a long name and locked with a password, the same for a JPEG photo that
 # stays a JPEG, watermark write and result,
 # the write pages' notes for a picture with transparent parts and a visibly recoloured one,
-# spectrum views), the batch window during and after a run, and a sheet of every skin
+# spectrum views, the nothing-found page with what the analysis of other programs' hiding
+# suspects and read), the batch window during and after a run (also with the analysis
+# column), and a sheet of every skin
 # picture (also at twice the pixel ratio, as on a high-DPI screen). Uses lumivex-harness,
 # the application built from the same code with test-only switches (see
 # tests/harness/harness_main.cpp); the pictures that hide something are written by the
@@ -89,6 +91,17 @@ convert "$SAMPLE" -attenuate 0.6 +noise Gaussian +level 40%,58% "$NARROW"
 run mark-result "$OUT/mark-result-recoloured.png" --picture "$NARROW"
 run spectrum "$OUT/spectrum.png" --picture "$SAMPLE"
 run spectrum-green "$OUT/spectrum-green.png" --picture "$OUT/sample_LXEW1.png"
+# What another program might have left: random lowest-bit replacement of 40 % of the
+# samples, then (with stepic, when installed) a text stored with a stop bit every three
+# pixels. Pictures the analysis reads from are older than the session's 2 s, as users' are.
+OTHERS="$OUT/sample-others.png"
+convert "$SAMPLE" -depth 8 -fx "rand()<0.4 ? (2*floor(floor(u*255+0.5)/2) + floor(rand()*2))/255 : u" -depth 8 "$OTHERS"
+if command -v stepic >/dev/null 2>&1; then
+  printf 'Meet me at the old bridge at nine, bring the signed papers and the map.' >"$OUT/message.txt"
+  stepic -e -i "$OTHERS" -t "$OUT/message.txt" -o "$OTHERS" -f PNG
+fi
+touch -d '1 minute ago' "$OTHERS"
+run spectrum "$OUT/spectrum-analysis.png" --picture "$OTHERS"
 # The batch window during and after a run, over pictures with a text, a file and nothing,
 # and the text input window.
 BATCH="$OUT/batch-pictures"
@@ -102,6 +115,9 @@ QT_QPA_PLATFORM=offscreen "$BUILD/bin/lumivex-cli" write-text "$BATCH/plain.jpg"
 convert -seed 5 -size 320x240 plasma:plum-lightyellow "$BATCH/small.bmp"
 harness batch "$OUT/batch.png" --picture "$BATCH/风景.png" --picture "$BATCH/带文本.png" --picture "$BATCH/带文件.png" \
   --picture "$BATCH/加密.png" --picture "$BATCH/plain.jpg" --picture "$BATCH/small.bmp" --picture "$NOTE"
+cp "$OTHERS" "$BATCH/其他程序.png"
+harness batch "$OUT/batch-analysis.png" --analyse --picture "$BATCH/风景.png" --picture "$BATCH/带文件.png" \
+  --picture "$BATCH/其他程序.png" --picture "$BATCH/plain.jpg"
 harness skins "$OUT/skins.png"
 QT_SCALE_FACTOR=2 harness skins "$OUT/skins@2x.png"
 echo "screenshots in $OUT:" $(cd "$OUT" && ls *.png | grep -v -e '^sample' -e '^small' -e '^photo')

@@ -20,6 +20,7 @@ struct RowResult {
     bool ok = true;
     QString shown;    // what the row shows afterwards: the detection text, or the path written
     QString message;  // why the row failed, one line for the user; "" when ok
+    QString analysis; // the analysis column's text, for a detection that analyses too
 };
 
 // One row's work. index counts the run's rows from 0 (the row number n is index + 1);

@@ -22,6 +22,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>%1 shows windows and runs only as its own process</translation>
     </message>
     <message>
+        <source>%1 文件</source>
+        <translation>%1 file</translation>
+    </message>
+    <message>
         <source>%1的大小:%2 大于本张图片最大可容纳空间:%3</source>
         <translation>%1 is %2, more than this picture can hold: %3</translation>
     </message>
@@ -38,8 +42,36 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>--depth takes a number from 1 to 8</translation>
     </message>
     <message>
+        <source>JPEG 系数的卡方检验和直方图都像普通照片</source>
+        <translation>JPEG coefficients: the chi-square attack and the histogram find an ordinary photo</translation>
+    </message>
+    <message>
+        <source>JPEG 系数的卡方检验：从开头起 %1% 的系数成对地被拉平了，像是最低位被替换</source>
+        <translation>JPEG coefficients: pairs of values evened out over the first %1% of them, as lowest-bit replacement leaves them (chi-square attack)</translation>
+    </message>
+    <message>
+        <source>JPEG 系数的直方图不对称，不像编码器的输出</source>
+        <translation>the JPEG coefficient histogram is lopsided in a way no encoder leaves</translation>
+    </message>
+    <message>
+        <source>[--json] [--extract-to 文件夹] 图片...</source>
+        <translation>[--json] [--extract-to FOLDER] PICTURE...</translation>
+    </message>
+    <message>
+        <source>[不确定]</source>
+        <translation>[unsure]</translation>
+    </message>
+    <message>
         <source>[加密文件]</source>
         <translation>[locked file]</translation>
+    </message>
+    <message>
+        <source>[可疑]</source>
+        <translation>[suspect]</translation>
+    </message>
+    <message>
+        <source>[干净]</source>
+        <translation>[clean]</translation>
     </message>
     <message>
         <source>[待检测]</source>
@@ -56,6 +88,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>[无]</source>
         <translation>[none]</translation>
+    </message>
+    <message>
+        <source>[本程序]</source>
+        <translation>[lumivex]</translation>
     </message>
     <message>
         <source>[检测中...]</source>
@@ -106,6 +142,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>not a regular file (a pipe or a device): %1</translation>
     </message>
     <message>
+        <source>不确定</source>
+        <translation>unsure</translation>
+    </message>
+    <message>
         <source>不能读取 GIF 图片：%1</source>
         <translation>GIF pictures cannot be read: %1</translation>
     </message>
@@ -124,6 +164,14 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>二维码边长 %1 px，超过本张图片 (%2 x %3) 可容纳的 %4 px</source>
         <translation>the QR symbol is %1 px a side, more than the %4 px this picture (%2 x %3) can hold</translation>
+    </message>
+    <message>
+        <source>估计 %1% 的样本最低位被替换（WS %2，SPA %3，配对 %4）</source>
+        <translation>an estimated %1% of the samples had their lowest bit replaced (WS %2, SPA %3, couples %4)</translation>
+    </message>
+    <message>
+        <source>低位开头有本程序的文件标记，但没有找到完整的文件（图片可能被改动过）</source>
+        <translation>this program's file mark starts the low bits, but no whole file was found (the picture may have been changed)</translation>
     </message>
     <message>
         <source>信息图片 %1x%2 放不进 %3x%4 的载体：%5</source>
@@ -162,8 +210,24 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>cannot write the file: </translation>
     </message>
     <message>
+        <source>几种估计的结果相差太大</source>
+        <translation>the estimators disagree too much</translation>
+    </message>
+    <message>
+        <source>分析</source>
+        <translation>analysis</translation>
+    </message>
+    <message>
+        <source>分析图片里其他程序可能隐藏的内容：最低位被替换的样本比例（逐通道）和判定（干净、可疑、不确定），简单工具常用的低位布局里能读出的文本和文件，以及本程序自己隐藏的内容；JPEG 只检验其系数。--json 输出 JSON 数组；--extract-to 把找到的文件和文本写入文件夹，从不替换已有文件。看不出 ±1 嵌入和很小的载荷</source>
+        <translation>analyses pictures for what other programs may have hidden: the share of samples whose lowest bit was replaced (per channel) and a verdict (clean, suspect, unsure), the texts and files readable in the low-bit layouts simple tools use, and what this program hid itself; a JPEG's coefficients alone are checked. --json prints a JSON array; --extract-to writes the files and texts found into FOLDER, never replacing a file. Matching (+-1) embedding and very small payloads are not seen</translation>
+    </message>
+    <message>
         <source>列出全部命令；命令后的 --help 显示该命令的用法</source>
         <translation>lists the commands; --help after a command shows that command's usage</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>verdict</translation>
     </message>
     <message>
         <source>加密库无法启动或内存不足</source>
@@ -188,6 +252,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>只有 8 位采样的 JPEG 图片能隐藏内容（不接受 12 位）：%1</source>
         <translation>only JPEG pictures of 8-bit samples can hide content (12-bit refused): %1</translation>
+    </message>
+    <message>
+        <source>可疑</source>
+        <translation>suspect</translation>
     </message>
     <message>
         <source>命令：</source>
@@ -230,12 +298,24 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>picture not found: %1</translation>
     </message>
     <message>
+        <source>图片以前是 JPEG，估计的波动更大</source>
+        <translation>the picture was a JPEG before: its estimates scatter more</translation>
+    </message>
+    <message>
+        <source>图片大多是平坦的颜色，估计不可靠</source>
+        <translation>mostly flat colour: no reliable estimate</translation>
+    </message>
+    <message>
         <source>图片太小，JPEG 系数里什么也藏不下：%1</source>
         <translation>picture too small to hide anything in its JPEG coefficients: %1</translation>
     </message>
     <message>
         <source>图片太小，无法写入水印：</source>
         <translation>the picture is too small for a watermark: </translation>
+    </message>
+    <message>
+        <source>图片太小，样本不够估计</source>
+        <translation>too few samples for an estimate</translation>
     </message>
     <message>
         <source>图片尺寸 %1x%2 超出范围（每边 1 到 %3 像素，总共不超过 %4 像素）：%5</source>
@@ -250,6 +330,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>picture library error: %1 (in %2)</translation>
     </message>
     <message>
+        <source>图片文件</source>
+        <translation>picture</translation>
+    </message>
+    <message>
         <source>图片文件不完整：%1</source>
         <translation>picture file is truncated: %1</translation>
     </message>
@@ -262,12 +346,20 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>picture file is empty: %1</translation>
     </message>
     <message>
+        <source>图片的 %1 布局里没有可读的内容：%2</source>
+        <translation>nothing readable in the layout %1: %2</translation>
+    </message>
+    <message>
         <source>图片解码后的采样类型不对：%1</source>
         <translation>picture decodes to an unexpected sample type: %1</translation>
     </message>
     <message>
         <source>图片路径是文件夹：%1</source>
         <translation>picture path is a folder: %1</translation>
+    </message>
+    <message>
+        <source>太多样本处在最暗或最亮处，估计不可靠</source>
+        <translation>too many samples at the ends of the range: no reliable estimate</translation>
     </message>
     <message>
         <source>失败：</source>
@@ -314,6 +406,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>extracted: </translation>
     </message>
     <message>
+        <source>干净</source>
+        <translation>clean</translation>
+    </message>
+    <message>
         <source>引擎命令 %1 要 %2 个参数，给的是 %3 个</source>
         <translation>%1 takes %2 arguments, not %3</translation>
     </message>
@@ -344,6 +440,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>引擎没有这个命令：%1</source>
         <translation>unknown verb: %1</translation>
+    </message>
+    <message>
+        <source>引擎的分析报告无法读取</source>
+        <translation>the engine's analysis report cannot be read</translation>
     </message>
     <message>
         <source>引擎请求格式有误：%1</source>
@@ -444,6 +544,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>文本：</source>
         <translation>text: </translation>
+    </message>
+    <message>
+        <source>文本：%1</source>
+        <translation>text: %1</translation>
     </message>
     <message>
         <source>文本：%1 个字符</source>
@@ -578,6 +682,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>TEMPLATE FILE [--n N]</translation>
     </message>
     <message>
+        <source>比例</source>
+        <translation>rate</translation>
+    </message>
+    <message>
         <source>水印 %1x%2 大于频谱象限 %3x%4：%5</source>
         <translation>watermark of %1x%2 is larger than the spectrum quadrant of %3x%4: %5</translation>
     </message>
@@ -622,8 +730,20 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>line %1</translation>
     </message>
     <message>
+        <source>红</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>green</translation>
+    </message>
+    <message>
         <source>缩放尺寸 %1 行 x %2 列不是正数：%3</source>
         <translation>resize size %1 rows x %2 columns is not positive: %3</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>blue</translation>
     </message>
     <message>
         <source>要隐藏的内容超过了这张 JPEG 图片能隐藏的 %1 字节：%2</source>
@@ -672,6 +792,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>（lumivex-cli --help 列出全部命令）</source>
         <translation> (lumivex-cli --help lists the commands)</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "operations.h"
 #include "text_input_window.h"
 
+#include "batch/analysis_column.h"
 #include "batch/batch_list.h"
 #include "batch/script.h"
 #include "core/settings.h"
@@ -184,9 +185,16 @@ void BatchActions::detectAll()
     if (running_ || model_.busy())
         return;
     window_.rows()->fillColumn(BatchRows::kDetection, batch::PendingText());
-    run([](int, const QString& picture) { return batch::DetectRow(picture); },
+    window_.rows()->fillColumn(BatchRows::kAnalysis, QString());
+    const bool analysing = analysing_;
+    run([analysing](int, const QString& picture) {
+            return analysing ? batch::DetectAndAnalyseRow(picture) : batch::DetectRow(picture);
+        },
         [](QTreeWidgetItem* item) { item->setText(BatchRows::kDetection, batch::DetectingText()); },
-        [](QTreeWidgetItem* item, const batch::RowResult& result) { item->setText(BatchRows::kDetection, result.shown); },
+        [](QTreeWidgetItem* item, const batch::RowResult& result) {
+            item->setText(BatchRows::kDetection, result.shown);
+            item->setText(BatchRows::kAnalysis, result.analysis);
+        },
         true);
 }
 

@@ -49,6 +49,9 @@ Operations Operations::Real()
     operations.fitWatermark = [](const QString& chosen, const QString& picture) { return FitWatermark(chosen, picture); };
     operations.writeWatermark = [](const QString& picture, const QString& watermark, Channels channels,
                                    Notifier& notifier) { return WriteWatermark(picture, watermark, channels, notifier); };
+    operations.analyse = [](const QString& picture, const Detection& own) { return AnalyzeWith(picture, own); };
+    operations.saveFind = [](const QString& picture, const Analysis& analysis, const AnalysisFind& find,
+                             const QString& path) { return SaveFind(picture, analysis, find, path); };
     operations.makeViews = [](const QString& picture) { return MakeViews(picture); };
     operations.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     operations.chooseOpenPath = [](QWidget* parent, const QString& title, const QString& folder, const QString& filter) {

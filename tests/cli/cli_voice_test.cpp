@@ -107,6 +107,11 @@ const Case kCases[] = {
      {{"big.bin的大小:3.65KB 大于本张图片最大可容纳空间:3.64KB", "big.bin is 3.65KB, more than this picture can hold: 3.64KB"}}},
     {"detect_nothing", {"detect", "@pic.png"}, 0, {{"未发现隐藏内容", "nothing found"}}, {}},
     {"read_text_none", {"read-text", "@pic.png"}, 0, {}, {{"未发现文本", "no text found"}}},
+    {"analyze", {"analyze", "@pic.png"}, 0,
+     {{"判定      比例      红        绿        蓝        图片文件", "verdict  rate     red      green    blue     picture"}},
+     {}},
+    {"analyze_unreadable", {"analyze", "@broken.png"}, 1, {},
+     {{"无法读取图片：@broken.png（…", "cannot read the picture: @broken.png (…"}}},
     {"views_exist", {"views", "@pic.png", "@views"}, 2, {},
      {{"文件已存在，不会覆盖：@views/dtf1.png", "the file exists and is not replaced: @views/dtf1.png"}}},
 };

@@ -177,6 +177,10 @@ TEST_P(BadPictureTest, FailsCleanlyAsPictureAndAsInfoPicture) {
   EXPECT_NE(as_picture.err.find(GetParam().problem), std::string::npos) << as_picture.err;
   const EngineRun as_info = RunEngine({"en_mig", Path("good.png"), bad, Path("out.png"), "0"}, nullptr, 30);
   ExpectFailure(as_info, bad, Path("out.png"));
+  // The analysis reads a JPEG's coefficients, not its pixels: the same refusals.
+  const EngineRun analysed = RunEngine({"analyse", bad, Path("report.txt")}, nullptr, 30);
+  ExpectFailure(analysed, bad, Path("report.txt"));
+  EXPECT_NE(analysed.err.find(GetParam().problem), std::string::npos) << analysed.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,7 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"de_dtf", "@cut.png", "@out", "0"},
                       std::vector<std::string>{"en_dtf_3", "@cut.png", "@mark.png", "@out"},
                       std::vector<std::string>{"de_dtf_3", "@cut.png", "@out"},
-                      std::vector<std::string>{"resize", "@cut.png", "@out", "4", "4"}));
+                      std::vector<std::string>{"resize", "@cut.png", "@out", "4", "4"},
+                      std::vector<std::string>{"analyse", "@cut.png", "@out"},
+                      std::vector<std::string>{"analyse_find", "@cut.png", "lsb:R:msb", "@out"}));
 
 struct OnePixelCase {
   std::vector<std::string> args;
