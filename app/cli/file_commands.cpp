@@ -131,7 +131,7 @@ int Detect(const Args& args)
     const QString picture = args.words.first();
     // The text search gets ready while the engine decodes the picture.
     const TextSearchPreparation preparation;
-    if (!ReadablePicture(picture))
+    if (!SearchablePicture(picture))
         return kFailed;
     if (extract && !QFileInfo(target).isDir())
         return Fail({FailKind::Unreadable, Tr("不是文件夹：") + target});

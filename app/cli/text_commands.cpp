@@ -80,7 +80,7 @@ int ReadTextCommand(const Args& args)
         return UsageError(QStringLiteral("read-text"));
     // The text search gets ready while the engine decodes the picture.
     const TextSearchPreparation preparation;
-    if (!ReadablePicture(args.words.first()))
+    if (!SearchablePicture(args.words.first()))
         return kFailed;
     const Expected<QString> text = SearchHiddenText(args.words.first());
     if (!text)

@@ -153,34 +153,6 @@ Expected<Analysis> FinishAnalysis(const QString& picture, QueuedEngineRun& run, 
     return ParseAnalysisReport(*bytes);
 }
 
-// A file the engine takes for a JPEG: it starts FF D8 FF (the engine's own rule).
-bool IsJpegFile(const QString& path)
-{
-    QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(3) == QByteArray("\xFF\xD8\xFF", 3);
-}
-
-// What this program's JPEG verbs hid in picture's coefficients (de_jpg): a file package as
-// the file it holds; other bytes as a file of their own under the name "jpeg.bin".
-Expected<Detection> JpegContent(const QString& picture)
-{
-    const DataFolder* folder = Scratch();
-    if (!folder)
-        return NoScratch();
-    const QString output = folder->temp(QStringLiteral("analysis_jpeg.bin"));
-    const Expected<QByteArray> bytes = EngineOutput(picture, {QStringLiteral("de_jpg"), picture, output}, output);
-    if (!bytes)
-        return bytes.failure();
-    Detection own;
-    if (bytes->isEmpty())
-        return own;
-    own.kind = Detection::Kind::File;
-    own.file = ParseFilePackage(*bytes);
-    if (!own.file.found())
-        own.file = FilePackage{*bytes, QStringLiteral("jpeg.bin")};
-    return own;
-}
-
 }  // namespace
 
 bool Analysis::foundOthers() const
@@ -284,10 +256,8 @@ Expected<Analysis> Analyze(const QString& picture, Notifier& notifier)
         Expected<Analysis> analysis = AnalyzeWith(picture, Detection());
         if (!analysis)
             return analysis;
-        const Expected<Detection> own = JpegContent(picture);
-        if (!own)
-            return own.failure();
-        AddOwn(analysis.value(), *own);
+        if (const std::optional<Detection> own = SearchJpegHidden(picture))
+            AddOwn(analysis.value(), *own);
         return analysis;
     }
     const DataFolder* folder = Scratch();

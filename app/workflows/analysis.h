@@ -87,8 +87,7 @@ const char* FindKindName(AnalysisFind::Kind kind);
 
 // The analysis of picture and this program's own detection: SearchHidden for a lossless
 // picture; for a JPEG, whose pixels keep nothing this program hides there, what its JPEG
-// verbs hid in the coefficients (de_jpg: a file package as its file, other bytes as
-// "jpeg.bin"). Fails (Unreadable, with the engine's reason) when the engine cannot read
+// mode hid in the coefficients (SearchJpegHidden: a text or a file). Fails (Unreadable, with the engine's reason) when the engine cannot read
 // the picture; a missing scratch file of the detection is reported through notifier, as
 // SearchHidden does.
 Expected<Analysis> Analyze(const QString& picture, Notifier& notifier);

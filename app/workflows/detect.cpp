@@ -11,19 +11,16 @@
 
 namespace lumivex {
 
-namespace {
-
-// What a JPEG's coefficients hide; none for a picture that is no JPEG, one that hides
-// nothing there, and one the engine cannot read that way (the searches of its pixels then
-// say what they find).
-std::optional<Detection> SearchJpeg(const QString& picture)
+std::optional<Detection> SearchJpegHidden(const QString& picture)
 {
     if (!IsJpegFile(picture))
         return std::nullopt;
     const Expected<FilePackage> package = SearchJpegPackage(picture);
-    if (!package.ok() || !package->found())
+    if (!package.ok())
         return std::nullopt;
     Detection found;
+    if (!package->found())
+        return found;
     if (IsJpegTextPackage(*package)) {
         found.kind = Detection::Kind::Text;
         found.text = JpegTextOf(*package);
@@ -34,11 +31,12 @@ std::optional<Detection> SearchJpeg(const QString& picture)
     return found;
 }
 
-}  // namespace
-
 Expected<Detection> SearchHidden(const QString& picture, Notifier& notifier)
 {
-    if (std::optional<Detection> jpeg = SearchJpeg(picture))
+    // A JPEG whose coefficients the engine reads keeps nothing in its pixels' low bits (its
+    // compression does not keep them, not even at quality 100), so what its coefficients
+    // hide is all there is; any other picture is searched for a text, then a file.
+    if (std::optional<Detection> jpeg = SearchJpegHidden(picture))
         return std::move(*jpeg);
     // The text first, then the file: one after another through the engine's session, which
     // decodes the picture once for all three runs. The first file reader is handed to the
@@ -65,8 +63,8 @@ Expected<Detection> SearchHidden(const QString& picture, Notifier& notifier)
 
 Expected<QString> SearchHiddenText(const QString& picture)
 {
-    if (const std::optional<Detection> jpeg = SearchJpeg(picture); jpeg && jpeg->kind == Detection::Kind::Text)
-        return jpeg->text;
+    if (const std::optional<Detection> jpeg = SearchJpegHidden(picture))
+        return jpeg->kind == Detection::Kind::Text ? jpeg->text : QString();
     return ReadHiddenText(picture);
 }
 

@@ -7,6 +7,7 @@
 #include "workflows/file_lock.h"
 #include "workflows/file_package.h"
 #include "workflows/file_write.h"
+#include "workflows/jpeg_text.h"
 
 #include "qrtext/text_write.h"
 
@@ -68,12 +69,12 @@ TEST_F(AnalysisWorkflow, EachKindOfPictureComesToItsVerdictAndFinds)
     ReplaceLowBits(embedded, 0.5, 3);
     const QString jpeg = box.path("photo.jpg");
     ASSERT_TRUE(Cover(320, 240, 4).save(jpeg, "JPG", 85));
-    // This program's JPEG hiding, a file package in the coefficients, and raw bytes.
+    // This program's JPEG mode: a file package in the coefficients, and a text.
     ASSERT_TRUE(WriteAll(box.path("package.bin"), BuildFilePackage("in the coefficients", QStringLiteral("c.txt"))));
-    ASSERT_TRUE(WriteAll(box.path("raw.bin"), "raw bytes"));
-    const QString ownJpeg = box.path("own.jpg"), rawJpeg = box.path("raw.jpg");
+    const QString ownJpeg = box.path("own.jpg");
     ASSERT_TRUE(RunEngine({"en_jpg", jpeg, box.path("package.bin"), ownJpeg}).succeeded());
-    ASSERT_TRUE(RunEngine({"en_jpg", jpeg, box.path("raw.bin"), rawJpeg}).succeeded());
+    const Expected<QString> textJpeg = WriteTextIntoJpeg(jpeg, QStringLiteral("a text in the coefficients"));
+    ASSERT_TRUE(textJpeg.ok()) << textJpeg.message().toStdString();
 
     struct Case {
         QString picture;
@@ -91,7 +92,7 @@ TEST_F(AnalysisWorkflow, EachKindOfPictureComesToItsVerdictAndFinds)
         {save(embedded, "embedded.png"), AnalysisVerdict::Suspect, "", 0.5},
         {jpeg, AnalysisVerdict::Clean, "", -1},
         {ownJpeg, AnalysisVerdict::Clean, "lumivex lumivex:jpeg", -1},
-        {rawJpeg, AnalysisVerdict::Clean, "lumivex lumivex:jpeg", -1},
+        {*textJpeg, AnalysisVerdict::Clean, "lumivex lumivex:text", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QFileInfo(c.picture).fileName().toStdString());
@@ -113,7 +114,7 @@ TEST_F(AnalysisWorkflow, EachKindOfPictureComesToItsVerdictAndFinds)
     const Expected<Analysis> ownNote = Analyze(*ownFile);
     EXPECT_EQ(ownNote->found.at(0).preview, QStringLiteral("note.txt, 24 bytes"));
     EXPECT_EQ(Analyze(ownJpeg)->found.at(0).preview, QStringLiteral("c.txt, 19 bytes"));
-    EXPECT_EQ(Analyze(rawJpeg)->found.at(0).preview, QStringLiteral("jpeg.bin, 9 bytes"));
+    EXPECT_EQ(Analyze(*textJpeg)->found.at(0).preview, QStringLiteral("a text in the coefficients"));
     const Expected<Analysis> png = Analyze(box.path("file.png"));
     EXPECT_EQ(png->found.at(0).type, QStringLiteral("png"));
     EXPECT_EQ(png->found.at(0).preview, QStringLiteral("png, %1 bytes").arg(Png(Cover(12, 10, 2)).size()));
