@@ -9,6 +9,7 @@ in the .ts file; the build compiles it with lrelease and embeds it in every prog
 
     python3 scripts/update_catalogue.py            # rewrite the catalogue
     python3 scripts/update_catalogue.py --check    # list what is missing, exit 1 if anything
+    python3 scripts/update_catalogue.py --scan DIR # --check's reading of the sources, over DIR
 
 --check also reads the sources themselves: a Chinese literal that is not marked as a text
 (written outside Tr and QT_TRANSLATE_NOOP, so the user would see it in Chinese whatever
@@ -87,7 +88,7 @@ def literals(code):
     Comments are skipped."""
     found = []
     i, line, n = 0, 1, len(code)
-    pending = None  # the literal being joined: [text, first line, last line, prefix]
+    pending = None  # the literal being joined: [text, first line, last line, prefix, before]
     line_start = 0
     while i < n:
         c = code[i]
@@ -176,6 +177,10 @@ def untranslated(dirs):
 
 
 def main():
+    if sys.argv[1:2] == ["--scan"]:
+        problems = untranslated(sys.argv[2:])
+        print("\n".join(problems))
+        return 1 if problems else 0
     check = "--check" in sys.argv[1:]
     dirs = [os.path.join(ROOT, "app", p) for p in PARTS if os.path.isdir(os.path.join(ROOT, "app", p))]
     with tempfile.TemporaryDirectory() as scratch:
