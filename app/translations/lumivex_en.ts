@@ -349,7 +349,7 @@ Hiding changes the picture, but not so that the eye can tell.</translation>
     </message>
     <message>
         <source>写入后仍是同一张 JPEG 照片，大小几乎不变。嵌入的内容在文件被原样复制时保留，重新压缩、缩放或编辑后丢失</source>
-        <translation>The result is the same JPEG photo at nearly the same size. What it hides survives copies of the file as it is, and is lost when the photo is recompressed, resized or edited</translation>
+        <translation>The result is the same JPEG photo at nearly the same size. What it hides survives copies of the file as it is, and is lost when the photo is recompressed, resized or edited.</translation>
     </message>
     <message>
         <source>写入文件</source>
