@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils fonts-noto-cjk fonts-wqy-microhei fonts-noto-color-emoji
   imagemagick python3 ccache
-  qt6-l10n-tools  # lrelease: the command line's English catalogue
+  qt6-l10n-tools  # lrelease and lupdate: the application's English catalogue
   qrencode  # tests: QR symbols made by another encoder
   libjpeg62-turbo-dev  # the engine: JPEG coefficients read and written without decoding
   libjpeg-turbo-progs  # tests: jpegtran makes progressive, restart-marked and arithmetic fixtures

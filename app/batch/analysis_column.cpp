@@ -57,7 +57,7 @@ RowResult DetectAndAnalyseRow(const QString& picture)
     RowResult result{true, DetectionText(analysis->own), QString(), AnalysisText(*analysis)};
     for (const RecordingNotifier::Message& note : notes.messages) {
         result.ok = false;
-        result.message += (result.message.isEmpty() ? QString() : QStringLiteral("；")) + note.text;
+        result.message = result.message.isEmpty() ? note.text : Tr("%1；%2").arg(result.message, note.text);
     }
     return result;
 }

@@ -249,7 +249,7 @@ QString FailureSummary(const RunReport& report, int maxLines)
     for (const RowFailure& failure : report.failures) {
         if (shown == maxLines)
             break;
-        text += QLatin1Char('\n') + failure.label + QStringLiteral("：") + failure.message;
+        text += QLatin1Char('\n') + Tr("%1：%2").arg(failure.label, failure.message);
         ++shown;
     }
     if (int rest = int(report.failures.size()) - shown; rest > 0)
@@ -266,7 +266,7 @@ RowResult DetectRow(const QString& picture)
     RowResult result{true, DetectionText(found.value()), QString()};
     for (const RecordingNotifier::Message& note : notes.messages) {
         result.ok = false;
-        result.message += (result.message.isEmpty() ? QString() : QStringLiteral("；")) + note.text;
+        result.message = result.message.isEmpty() ? note.text : Tr("%1；%2").arg(result.message, note.text);
     }
     return result;
 }

@@ -26,17 +26,18 @@ QString ResolutionOf(const QString& path)
 
 }  // namespace
 
+// The date and time as a template writes it into the pictures, the same in every language.
 QString DateTimeText(const QDateTime& now)
 {
     const QDate d = now.date();
     const QTime t = now.time();
-    QString text = QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+    QString text = QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());  // untranslated: a value
     if (t.second() != 0)
-        text += QStringLiteral("%1时%2分%3秒").arg(t.hour()).arg(t.minute()).arg(t.second());
+        text += QStringLiteral("%1时%2分%3秒").arg(t.hour()).arg(t.minute()).arg(t.second());  // untranslated: a value
     else if (t.minute() != 0)
-        text += QStringLiteral("%1时%2分").arg(t.hour()).arg(t.minute());
+        text += QStringLiteral("%1时%2分").arg(t.hour()).arg(t.minute());  // untranslated: a value
     else if (t.hour() != 0)
-        text += QStringLiteral("%1时").arg(t.hour());
+        text += QStringLiteral("%1时").arg(t.hour());  // untranslated: a value
     return text;
 }
 

@@ -4,18 +4,16 @@
 
 #include "core/data_folder.h"
 #include "core/engine.h"
+#include "core/language.h"
 #include "core/picture_info.h"
 #include "core/tr.h"
 #include "core/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
 #include <QRegularExpression>
-#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -148,18 +146,6 @@ std::optional<int> Parse(const Command& c, const QStringList& words, Args* args)
     return std::nullopt;
 }
 
-// Chinese under a Chinese locale (the texts as written), English otherwise. The message
-// language follows LC_ALL, then LC_MESSAGES, then LANG, as for any program on the system.
-bool ChineseLocale()
-{
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(name);
-        if (!value.isEmpty())
-            return value.startsWith(QLatin1String("zh"));
-    }
-    return QLocale::system().language() == QLocale::Chinese;
-}
-
 // The libraries' own notes (the platform's runtime folder, libpng's remarks on colour
 // profiles read through Qt's picture plugins) mean nothing to the user of a command:
 // only a fatal one is shown.
@@ -246,10 +232,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Lumivex"));
     QCoreApplication::setApplicationVersion(lumivex::Version());
-    // The texts are written in Chinese; the English catalogue replaces them elsewhere.
-    QTranslator english;
-    if (!ChineseLocale() && english.load(QStringLiteral(":/lumivex/cli/lumivex_en.qm")))
-        QCoreApplication::installTranslator(&english);
+    lumivex::UseLanguage(lumivex::LocaleLanguage());
     const int status = Run(app.arguments().mid(1));
     Out().flush();
     Err().flush();

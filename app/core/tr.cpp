@@ -4,9 +4,9 @@
 
 namespace lumivex {
 
-QString Tr(const char* source)
+QString Tr(const char* source, const char* disambiguation)
 {
-    return QCoreApplication::translate("lumivex", source);
+    return QCoreApplication::translate("lumivex", source, disambiguation);
 }
 
 QString WithReason(const QString& text, const QString& reason)

@@ -1,7 +1,6 @@
 #pragma once
-// Texts for the user. Every source text is the Chinese text the user sees; a program may
-// install a catalogue (context "lumivex") that replaces them: the command line does so for
-// non-Chinese locales, the windows never do.
+// Texts for the user. Every source text is the Chinese text the user sees; under any other
+// locale the English catalogue (context "lumivex") replaces them (language.h).
 
 #include <QString>
 
@@ -9,7 +8,9 @@ namespace lumivex {
 
 // The text in the current language. A literal passed along through a variable is marked
 // where it is written with QT_TRANSLATE_NOOP("lumivex", ...) so the catalogue tools find it.
-QString Tr(const char* source);
+// disambiguation tells apart one source text that needs two translations (a word on a
+// button and the same word in a table heading, say).
+QString Tr(const char* source, const char* disambiguation = nullptr);
 
 // text followed by reason in parentheses: full-width ones in Chinese, " (reason)" in a
 // catalogue's language.

@@ -132,8 +132,7 @@ qsizetype TextByteLength(const QString& text)
 
 QString TextCounterText(const QString& text, int capacity)
 {
-    return QStringLiteral("输入最多 ") + QString::number(TextByteLength(text)) + QLatin1Char('/') +
-           QString::number(capacity) + QStringLiteral(" 个字:");
+    return Tr("输入最多 %1/%2 个字:").arg(TextByteLength(text)).arg(capacity);
 }
 
 bool TextNeedsScrollBar(const QString& text)

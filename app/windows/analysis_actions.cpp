@@ -1,6 +1,7 @@
 #include "analysis_actions.h"
 
 #include "core/paths.h"
+#include "core/tr.h"
 
 namespace lumivex::windows {
 
@@ -29,22 +30,22 @@ QString AnalysisSummary(const Analysis& analysis)
 {
     const bool suspect = analysis.verdict == AnalysisVerdict::Suspect;
     if (suspect && analysis.jpeg)
-        return QStringLiteral("分析：这张 JPEG 的系数像是被其他程序改写过，可能藏有内容");
+        return Tr("分析：这张 JPEG 的系数像是被其他程序改写过，可能藏有内容");
     if (suspect && analysis.rate)
-        return QStringLiteral("分析：其他程序可能在图片低位藏了内容，约占样本的 %1%")
+        return Tr("分析：其他程序可能在图片低位藏了内容，约占样本的 %1%")
             .arg(QString::number(*analysis.rate * 100, 'f', 0));
     if (suspect)
-        return QStringLiteral("分析：其他程序可能在图片低位藏了内容");
+        return Tr("分析：其他程序可能在图片低位藏了内容");
     if (FirstOthers(analysis))
-        return QStringLiteral("分析：图片低位里有能读出的内容，可能是其他程序藏的");
+        return Tr("分析：图片低位里有能读出的内容，可能是其他程序藏的");
     return QString();
 }
 
 QString FindPreview(const AnalysisFind& find)
 {
     if (find.kind == AnalysisFind::Kind::Text)
-        return QStringLiteral("文本（%1）：%2").arg(find.layout, OneLine(find.preview));
-    return QStringLiteral("%1 文件，%2（%3）").arg(find.type.toUpper(), FormatSize(find.length), find.layout);
+        return Tr("文本（%1）：%2").arg(find.layout, OneLine(find.preview));
+    return Tr("%1 文件，%2（%3）").arg(find.type.toUpper(), FormatSize(find.length), find.layout);
 }
 
 AnalysisActions::AnalysisActions(PageContext& context, QObject* parent) : QObject(parent), context_(context)
@@ -80,7 +81,7 @@ void AnalysisActions::saveShownFind()
     if (!find || !context_.operations.chooseSavePath || !context_.operations.saveFind)
         return;
     SaveRequest request;
-    request.title = QStringLiteral("保存内容");
+    request.title = Tr("保存内容");
     request.proposedPath = DirOf(picture_) + FindFileName(picture_, *find);
     request.defaultSuffix = find->extension.mid(1);
     const QString chosen = context_.operations.chooseSavePath(context_.window, request);

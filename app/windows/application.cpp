@@ -3,12 +3,12 @@
 #include "operations.h"
 #include "skins.h"
 
+#include "core/language.h"
+#include "core/tr.h"
 #include "core/version.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 
 namespace lumivex::windows {
@@ -17,15 +17,11 @@ Application::Application()
 {
     QApplication::setApplicationName(QStringLiteral("Lumivex"));
     QApplication::setApplicationVersion(Version());
-    QApplication::setApplicationDisplayName(QStringLiteral("Lumivex 岚纹"));
+    // The user's language, before anything shows a text.
+    UseLanguage(LocaleLanguage());
+    QApplication::setApplicationDisplayName(Tr("Lumivex 岚纹"));
     QApplication::setWindowIcon(skins::AppIcon());
     QApplication::setFont(skins::UiFont(12));
-
-    // The application speaks Chinese, so Qt's own dialogs and buttons (file dialogs, message
-    // box buttons) do too, whatever the system locale; without the catalogue they stay English.
-    if (qtTexts_.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts_);
 
     data_ = DataFolder::Prepare(QCoreApplication::applicationDirPath());
     batchHost_ = BatchHost::WithDialogs();

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop application as the user gets it: Qt set up for it (name, icon, font, Qt's
-// own dialogs in Chinese), the data folder beside the executable, the window set in the
+// The desktop application as the user gets it: Qt set up for it (the user's language, for
+// its own texts and Qt's dialogs alike; name, icon, font), the data folder beside the executable, the window set in the
 // middle of the screen, and the batch window that the start window's "批量" link opens
 // beside it. The program's main and the test harness build the same.
 
@@ -12,7 +12,6 @@
 #include "core/data_folder.h"
 
 #include <QPointer>
-#include <QTranslator>
 #include <memory>
 
 namespace lumivex::windows {
@@ -30,8 +29,7 @@ public:
 
 private:
     // Destroyed from the last: the windows (the batch window with the set that owns it),
-    // then the data folder, then Qt's texts.
-    QTranslator qtTexts_;
+    // then the data folder.
     // Lives until the windows are gone; its end removes the temp folder.
     std::unique_ptr<DataFolder> data_;
     AppModel model_;

@@ -22,7 +22,7 @@ namespace {
 
 QString PictureFilter()
 {
-    return QStringLiteral("*.png (*.png);;*.bmp (*.bmp);;*.gif (*.gif);;*.jpg (*.jpg);;*.jpeg (*.jpeg);;所有文件 (*.*)");
+    return Tr("*.png (*.png);;*.bmp (*.bmp);;*.gif (*.gif);;*.jpg (*.jpg);;*.jpeg (*.jpeg);;所有文件 (*.*)");
 }
 
 int ExportCode(BatchActions::Operation op)
@@ -47,11 +47,11 @@ BatchHost BatchHost::WithDialogs()
     host.askText = [](QWidget* parent) { return TextInputWindow::Ask(parent); };
     host.chooseFileToHide = [](QWidget* parent) { return ChooseFileToHide(parent, QString()); };
     host.chooseFile = [](QWidget* parent) {
-        return QDir::toNativeSeparators(QFileDialog::getOpenFileName(parent, QStringLiteral("选择一个文件")));
+        return QDir::toNativeSeparators(QFileDialog::getOpenFileName(parent, Tr("选择一个文件")));
     };
     host.choosePicture = [](QWidget* parent) {
         return QDir::toNativeSeparators(
-            QFileDialog::getOpenFileName(parent, QStringLiteral("选择一个图片"), QString(), PictureFilter()));
+            QFileDialog::getOpenFileName(parent, Tr("选择一个图片"), QString(), PictureFilter()));
     };
     return host;
 }
@@ -76,7 +76,7 @@ QString BatchActions::selectedFile()
         return QString();
     const QString path = item->text(BatchRows::kPath);
     if (!QFileInfo(path).isFile()) {
-        notifier_.error(ErrorTitle(), QStringLiteral("文件不存在：") + path);
+        notifier_.error(ErrorTitle(), Tr("文件不存在：") + path);
         return QString();
     }
     return path;

@@ -5,6 +5,8 @@
 #include "batch/analysis_column.h"
 #include "batch/batch_list.h"
 
+#include "core/tr.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -14,15 +16,14 @@ BatchRows::BatchRows(QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("批量列表"));
     QFont font = skins::UiFont(12);
-    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), font.family()});
+    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), font.family()});  // untranslated: a font
     setFont(font);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHeaderLabels({QStringLiteral("文件名"), QStringLiteral("大小"), QStringLiteral("分辨率"),
-                     QStringLiteral("检测内容"), QStringLiteral("文件路径"), QStringLiteral("处理"),
+    setHeaderLabels({Tr("文件名"), Tr("大小"), Tr("分辨率"), Tr("检测内容"), Tr("文件路径"), Tr("处理", "the status column"),
                      batch::AnalysisHeader()});
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);

@@ -2,6 +2,8 @@
 
 #include "skins.h"
 
+#include "core/tr.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -39,13 +41,13 @@ BatchWindow::BatchWindow(AppModel& model, BatchHost host, Notifier& notifier, QW
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("批量处理"));
-    setWindowTitle(QStringLiteral("批量处理"));
+    setWindowTitle(Tr("批量处理"));
     setAcceptDrops(true);
     resize(kWidth, kHeight);
 
     actions_ = new BatchActions(model, std::move(host), notifier, *this);
     buildToolBar();
-    hint_ = new QLabel(QStringLiteral("请拖放图片文件到窗口"), this);
+    hint_ = new QLabel(Tr("请拖放图片文件到窗口"), this);
     hint_->setObjectName(QStringLiteral("提示"));
     hint_->setFont(skins::UiFont(12));
     hint_->adjustSize();
@@ -79,14 +81,14 @@ void BatchWindow::buildToolBar()
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
-    process_ = toolbar_->addAction(QStringLiteral("处理"));
-    detect_ = toolbar_->addAction(QStringLiteral("检测"));
-    analyse_ = toolbar_->addAction(QStringLiteral("同时分析"));
+    process_ = toolbar_->addAction(Tr("处理"));
+    detect_ = toolbar_->addAction(Tr("检测"));
+    analyse_ = toolbar_->addAction(Tr("同时分析"));
     analyse_->setCheckable(true);
-    analyse_->setToolTip(QStringLiteral("检测时也分析其他程序可能藏的内容"));
-    script_ = toolbar_->addAction(QStringLiteral("脚本"));
+    analyse_->setToolTip(Tr("检测时也分析其他程序可能藏的内容"));
+    script_ = toolbar_->addAction(Tr("脚本"));
     toolbar_->addSeparator();
-    stop_ = toolbar_->addAction(QStringLiteral("停止"));
+    stop_ = toolbar_->addAction(Tr("停止"));
     stop_->setEnabled(false);
     // While a run goes on: a bar and "k / n" beside it.
     auto* progressBox = new QWidget(toolbar_);
@@ -117,31 +119,31 @@ void BatchWindow::buildToolBar()
 void BatchWindow::buildMenus()
 {
     using Operation = BatchActions::Operation;
-    operations_ = new QMenu(QStringLiteral("操作菜单"), this);
+    operations_ = new QMenu(Tr("操作菜单"), this);
     operations_->setObjectName(QStringLiteral("操作菜单"));
     auto addOperation = [this](QMenu* menu, const QString& text, Operation op) {
         QAction* action = menu->addAction(text);
         connect(action, &QAction::triggered, actions_, [this, op] { actions_->runOperation(op); });
     };
-    addOperation(operations_, QStringLiteral("写入文本"), Operation::WriteText);
-    addOperation(operations_, QStringLiteral("写入文件"), Operation::WriteFile);
-    addOperation(operations_, QStringLiteral("写入隐藏水印"), Operation::Watermark);
+    addOperation(operations_, Tr("写入文本"), Operation::WriteText);
+    addOperation(operations_, Tr("写入文件"), Operation::WriteFile);
+    addOperation(operations_, Tr("写入隐藏水印"), Operation::Watermark);
     operations_->addSeparator();
-    QMenu* exports = operations_->addMenu(QStringLiteral("导出图片隐藏空间图像"));
-    addOperation(exports, QStringLiteral("R（红色通道）"), Operation::ExportRed);
-    addOperation(exports, QStringLiteral("G（绿色通道）"), Operation::ExportGreen);
-    addOperation(exports, QStringLiteral("B（蓝色通道）"), Operation::ExportBlue);
-    addOperation(exports, QStringLiteral("RGB（混合通道）"), Operation::ExportAll);
+    QMenu* exports = operations_->addMenu(Tr("导出图片隐藏空间图像"));
+    addOperation(exports, Tr("R（红色通道）"), Operation::ExportRed);
+    addOperation(exports, Tr("G（绿色通道）"), Operation::ExportGreen);
+    addOperation(exports, Tr("B（蓝色通道）"), Operation::ExportBlue);
+    addOperation(exports, Tr("RGB（混合通道）"), Operation::ExportAll);
     connect(process_, &QAction::triggered, this, [this] { operations_->popup(QCursor::pos()); });
 
-    rowMenu_ = new QMenu(QStringLiteral("表项菜单"), this);
+    rowMenu_ = new QMenu(Tr("表项菜单"), this);
     rowMenu_->setObjectName(QStringLiteral("表项菜单"));
-    connect(rowMenu_->addAction(QStringLiteral("预览")), &QAction::triggered, actions_, &BatchActions::previewSelected);
-    connect(rowMenu_->addAction(QStringLiteral("移除")), &QAction::triggered, rows_, &BatchRows::removeSelected);
+    connect(rowMenu_->addAction(Tr("预览")), &QAction::triggered, actions_, &BatchActions::previewSelected);
+    connect(rowMenu_->addAction(Tr("移除")), &QAction::triggered, rows_, &BatchRows::removeSelected);
     rowMenu_->addSeparator();
-    connect(rowMenu_->addAction(QStringLiteral("清空")), &QAction::triggered, rows_, &BatchRows::clearRows);
+    connect(rowMenu_->addAction(Tr("清空")), &QAction::triggered, rows_, &BatchRows::clearRows);
     rowMenu_->addSeparator();
-    QAction* open = rowMenu_->addAction(QStringLiteral("在Lumivex中打开"));
+    QAction* open = rowMenu_->addAction(Tr("在Lumivex中打开"));
     connect(open, &QAction::triggered, actions_, &BatchActions::openSelectedInLumivex);
     // A run owns the main window's operations until it ends; a row cannot be loaded then.
     connect(rowMenu_, &QMenu::aboutToShow, this, [this, open] { open->setEnabled(!actions_->running()); });

@@ -1,6 +1,7 @@
 #include "encode_page.h"
 
 #include "core/paths.h"
+#include "core/tr.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -49,7 +50,7 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     fileCapacity_ = CapacityLabel(strip_, true);
     fileCapacity_->setObjectName(QStringLiteral("编辑框1"));
     fileSuffix_ = CapacityLabel(strip_, false);
-    fileSuffix_->setText(QStringLiteral("的文件"));
+    fileSuffix_->setText(Tr("的文件"));
     fileSuffix_->setObjectName(QStringLiteral("标签3"));
     depthUp_ = new SkinButton(skins::Skin::DepthUp, strip_);
     depthUp_->setObjectName(QStringLiteral("图形按钮15"));
@@ -59,21 +60,21 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     connect(depthDown_, &QAbstractButton::clicked, this, &EncodePage::depthDownClicked);
 
     textLead_ = CapacityLabel(strip_, false);
-    textLead_->setText(QStringLiteral("写入最多"));
+    textLead_->setText(Tr("写入最多"));
     textLead_->setObjectName(QStringLiteral("标签6"));
     textCapacity_ = CapacityLabel(strip_, true);
     textCapacity_->setObjectName(QStringLiteral("编辑框2"));
     textSuffix_ = CapacityLabel(strip_, false);
-    textSuffix_->setText(QStringLiteral("的文本"));
+    textSuffix_->setText(Tr("的文本"));
     textSuffix_->setObjectName(QStringLiteral("标签4"));
 
     markLead_ = CapacityLabel(strip_, false);
-    markLead_->setText(QStringLiteral("写入最大"));
+    markLead_->setText(Tr("写入最大"));
     markLead_->setObjectName(QStringLiteral("标签5"));
     markSide_ = CapacityLabel(strip_, true);
     markSide_->setObjectName(QStringLiteral("编辑框4"));
     markSuffix_ = CapacityLabel(strip_, false);
-    markSuffix_->setText(QStringLiteral("的隐藏水印"));
+    markSuffix_->setText(Tr("的隐藏水印"));
     markSuffix_->setObjectName(QStringLiteral("标签7"));
 
     navRight_ = new SkinButton(skins::Skin::NavRight, this);
@@ -88,7 +89,7 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
 
     summary_ = MakeLineBox(this, QRect(kSummaryLeft, kSummaryTop, kPanelWidth - 2 * kSummaryLeft, kSummaryHeight));
     summary_->setObjectName(QStringLiteral("编辑框9"));
-    summary_->setAccessibleName(QStringLiteral("图片信息（按空格或回车查看隐藏的图片）"));
+    summary_->setAccessibleName(Tr("图片信息（按空格或回车查看隐藏的图片）"));
     summary_->installEventFilter(this);
     // The write-file button writes at once, so its note stands here, where it is chosen.
     transparencyNote_ = MakeTransparencyNote(summary_);
@@ -98,8 +99,8 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     // Left of the summary line, under the file figures; shown only for a JPEG.
     jpegChoice_ = new TickBox(this);
     jpegChoice_->setObjectName(QStringLiteral("JPEG选择框"));
-    jpegChoice_->setToolTip(QStringLiteral("写入后仍是同一张 JPEG 照片，大小几乎不变。嵌入的内容在文件被原样复制时保留，"
-                                           "重新压缩、缩放或编辑后丢失"));
+    jpegChoice_->setToolTip(Tr("写入后仍是同一张 JPEG 照片，大小几乎不变。嵌入的内容在文件被原样复制时保留，"
+                               "重新压缩、缩放或编辑后丢失"));
     jpegChoice_->hide();
     connect(jpegChoice_, &QAbstractButton::toggled, this, &EncodePage::keepJpegToggled);
 
@@ -115,7 +116,7 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
 
 void EncodePage::showFileCapacity(int depth, qint64 fileCapacity)
 {
-    depthLabel_->setText(QStringLiteral("写入最大 (深度:%1)").arg(depth));
+    depthLabel_->setText(Tr("写入最大 (深度:%1)").arg(depth));
     fileCapacity_->setText(FormatSize(fileCapacity));
     const int centre = fileButton_->x() + fileButton_->width() / 2;
     const int line1 = fileButton_->y() + 127;
@@ -133,7 +134,7 @@ void EncodePage::showFileCapacity(int depth, qint64 fileCapacity)
 void EncodePage::showCapacity(int depth, qint64 fileCapacity, int textCapacity, int markSide)
 {
     showFileCapacity(depth, fileCapacity);
-    textCapacity_->setText(QString::number(textCapacity) + QStringLiteral("字"));
+    textCapacity_->setText(Tr("%1字").arg(textCapacity));
     markSide_->setText(QStringLiteral("%1 x %1 px").arg(markSide));
     centreTextCapacity();
     const int line1 = markButton_->y() + 127;
@@ -162,7 +163,7 @@ void EncodePage::showJpegChoice(bool shown, bool kept, qint64 fileCapacity)
         const QSignalBlocker quiet(jpegChoice_);
         jpegChoice_->setChecked(kept);
     }
-    jpegChoice_->setParts(QStringLiteral("保持 JPEG"), FormatSize(qMax<qint64>(0, fileCapacity)), QStringLiteral("的文件"));
+    jpegChoice_->setParts(Tr("保持 JPEG"), FormatSize(qMax<qint64>(0, fileCapacity)), Tr("的文件"));
     jpegChoice_->move(kSummaryLeft, kSummaryTop + (kSummaryHeight - jpegChoice_->height()) / 2);
     jpegChoice_->setVisible(shown);
     const int left = shown ? kSummaryLeft + jpegChoice_->width() + 8 : kSummaryLeft;

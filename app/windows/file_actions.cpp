@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/picture_info.h"
 #include "core/settings.h"
+#include "core/tr.h"
 #include "workflows/capacity.h"
 #include "workflows/file_lock.h"
 #include "workflows/file_search.h"
@@ -109,7 +110,7 @@ void FileActions::chooseAndWriteFile()
     if (operations.chooseFileToHide)
         chosen = operations.chooseFileToHide(context_.window, folder, LockedFileCapacity(capacity));
     else
-        chosen.path = operations.chooseOpenPath(context_.window, QStringLiteral("选择一个文件"), folder, QString());
+        chosen.path = operations.chooseOpenPath(context_.window, Tr("选择一个文件"), folder, QString());
     const QString file = chosen.path;
     if (!file.isEmpty()) {
         const int depth = model.writeDepth();
@@ -236,7 +237,7 @@ void FileActions::saveFoundFile()
     const AppModel& model = context_.model;
     const QString name = model.foundFileName();
     SaveRequest request;
-    request.title = QStringLiteral("保存文件");
+    request.title = Tr("保存文件");
     request.proposedPath = DirOf(model.currentPicture()) + name;
     request.defaultSuffix = ExtensionOf(name);
     // The found file is saved as it was hidden, whatever its kind: no lossy warning here.
@@ -248,7 +249,7 @@ void FileActions::saveFoundFile()
     const UnlockedFile* unlocked = model.foundUnlockedFile();
     const Status saved = unlocked ? SaveUnlockedFile(*unlocked, chosen) : WriteFileReplacing(chosen, model.foundFileContent());
     if (!saved)
-        context_.fail(QStringLiteral("写出文件失败：") + chosen);
+        context_.fail(Tr("写出文件失败：") + chosen);
 }
 
 }  // namespace lumivex::windows

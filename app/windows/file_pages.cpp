@@ -1,12 +1,14 @@
 #include "file_pages.h"
 
+#include "core/tr.h"
+
 namespace lumivex::windows {
 
 using skins::palette::Accent;
 using skins::palette::Ink;
 using skins::palette::Muted;
 
-TooLargePage::TooLargePage(QWidget* parent) : TitledPage(QStringLiteral("文件太长无法写入图片"), true, 18, parent)
+TooLargePage::TooLargePage(QWidget* parent) : TitledPage(Tr("文件太长无法写入图片"), true, 18, parent)
 {
     back_->setObjectName(QStringLiteral("图形按钮5"));
     QPalette pal = title_->palette();
@@ -50,18 +52,18 @@ void WriteResultPage::showResult(const QString& output, ResultKind kind)
     kind_ = kind;
     showOutput(output);
     const bool text = kind == ResultKind::Text;
-    title_->setText(text ? QStringLiteral("成功把文本写入图片") : QStringLiteral("成功把文件写入图片"));
+    title_->setText(text ? Tr("成功把文本写入图片") : Tr("成功把文件写入图片"));
     title_->adjustSize();
     icon_->setPixmap(skins::ContentIcon(text ? skins::Content::Text : skins::Content::File, 72, devicePixelRatioF()));
 }
 
-FoundFilePage::FoundFilePage(QWidget* parent) : TitledPage(QStringLiteral("找到隐藏的文件"), false, 38, parent)
+FoundFilePage::FoundFilePage(QWidget* parent) : TitledPage(Tr("找到隐藏的文件"), false, 38, parent)
 {
     title_->setObjectName(QStringLiteral("标签16"));
     QWidget* frame = MakeFrame(this, QRect(kPanelWidth - kMargin - 142, 36, 142, 142));
     picture_ = new PictureBox(frame);
     picture_->setObjectName(QStringLiteral("图片框9"));
-    picture_->setAccessibleName(QStringLiteral("找到的文件，双击打开"));
+    picture_->setAccessibleName(Tr("找到的文件，双击打开"));
     picture_->setGeometry(11, 11, 120, 120);
     type_ = MakeLabel(QString(), frame, 13, true, Accent());
     type_->setObjectName(QStringLiteral("标签18"));
@@ -70,18 +72,18 @@ FoundFilePage::FoundFilePage(QWidget* parent) : TitledPage(QStringLiteral("找�
     type_->setGeometry(4, 106, 134, 24);
     nameBox_ = MakeLineBox(this, QRect(kMargin, 76, kPanelWidth - 3 * kMargin - 142 + 8, 26));
     nameBox_->setObjectName(QStringLiteral("编辑框18"));
-    nameBox_->setAccessibleName(QStringLiteral("找到的文件名"));
-    openLink_ = new LinkLabel(QStringLiteral("打开"), this, 13);
+    nameBox_->setAccessibleName(Tr("找到的文件名"));
+    openLink_ = new LinkLabel(Tr("打开"), this, 13);
     openLink_->setObjectName(QStringLiteral("超级链接框5"));
     openLink_->move(kMargin + 2, 116);
-    save_ = new TextButton(QStringLiteral("保存文件"), QSize(88, 28), true, this);
+    save_ = new TextButton(Tr("保存文件"), ButtonSize(Tr("保存文件"), QSize(88, 28)), true, this);
     save_->setObjectName(QStringLiteral("图形按钮27"));
-    save_->setAccessibleName(QStringLiteral("保存找到的文件"));
+    save_->setAccessibleName(Tr("保存找到的文件"));
     save_->move(kMargin + 2 + openLink_->width() + 18, 112);
-    auto* check = MakeLabel(QStringLiteral("你还可以检查:"), this, 12, false, Muted());
+    auto* check = MakeLabel(Tr("你还可以检查:"), this, 12, false, Muted());
     check->setObjectName(QStringLiteral("标签17"));
     check->move(kMargin, 156);
-    hiddenSpace_ = new LinkLabel(QStringLiteral("隐藏空间"), this);
+    hiddenSpace_ = new LinkLabel(Tr("隐藏空间"), this);
     hiddenSpace_->setObjectName(QStringLiteral("超级链接框6"));
     hiddenSpace_->move(kMargin + check->width() + 4, 156);
     OnLeftClick(openLink_, this, [this] { emit openClicked(); });
@@ -92,7 +94,7 @@ FoundFilePage::FoundFilePage(QWidget* parent) : TitledPage(QStringLiteral("找�
 
 void FoundFilePage::showFile(const QString& name, const QPixmap& picture, const QString& typeText)
 {
-    title_->setText(QStringLiteral("找到隐藏的文件"));
+    title_->setText(Tr("找到隐藏的文件"));
     title_->adjustSize();
     name_ = name;
     SetElidedText(nameBox_, name);
@@ -120,15 +122,15 @@ void FoundFilePage::showFile(const QString& name, const QPixmap& picture, const 
 
 void FoundFilePage::showLocked()
 {
-    title_->setText(QStringLiteral("找到加密的文件"));
+    title_->setText(Tr("找到加密的文件"));
     title_->adjustSize();
     name_.clear();
-    nameBox_->setText(QStringLiteral("文件名已加密，打开或保存时输入密码"));
+    nameBox_->setText(Tr("文件名已加密，打开或保存时输入密码"));
     nameBox_->setCursorPosition(0);
     nameBox_->setToolTip(QString());
     picture_->setGeometry(11, 6, 120, 96);
     picture_->setPicture(skins::ContentIcon(skins::Content::File, 72, devicePixelRatioF()), false);
-    type_->setText(QStringLiteral("已加密"));
+    type_->setText(Tr("已加密"));
     type_->show();
 }
 

@@ -8,6 +8,12 @@
 
 namespace lumivex::windows {
 
+// text as a sentence of a window: the English messages are written as the command line
+// prints them ("cannot write the file: ..."), and a box or a note starts them with a
+// capital. Only a first word of lower-case letters alone is touched: a path or a file name
+// with its extension that starts the text ("notes.txt is 3KB, ...") stays as it is.
+QString AsSentence(const QString& text);
+
 class MessageBoxNotifier : public Notifier {
 public:
     void setParentWidget(QWidget* parent) { parent_ = parent; }

@@ -2,6 +2,7 @@
 
 #include "core/data_folder.h"
 #include "core/picture_info.h"
+#include "core/tr.h"
 
 #include <QClipboard>
 #include <QFuture>
@@ -25,9 +26,8 @@ bool PlatformHasWindowSystem()
 
 QString PictureFilter()
 {
-    return QStringLiteral(
-        "图片文件 (*.png *.bmp *.gif *.jpg *.jpeg);;*.png (*.png);;*.bmp (*.bmp);;*.gif (*.gif);;"
-        "*.jpg (*.jpg);;*.jpeg (*.jpeg);;所有文件 (*)");
+    return Tr("图片文件 (*.png *.bmp *.gif *.jpg *.jpeg);;*.png (*.png);;*.bmp (*.bmp);;*.gif (*.gif);;"
+              "*.jpg (*.jpg);;*.jpeg (*.jpeg);;所有文件 (*)");
 }
 
 IntakeActions::IntakeActions(PageContext& context, MainArea* main, PictureLoad* load, StartWindowControl* start,
@@ -133,7 +133,7 @@ void IntakeActions::loadScratchPicture(const QImage& image)
     const QString path = folder->temp(QStringLiteral("cp.bmp"));
     const Status saved = SaveBitmap(image, path);
     if (!saved.ok()) {
-        context_.fail(QStringLiteral("写出临时文件失败：") + path);
+        context_.fail(Tr("写出临时文件失败：") + path);
         return;
     }
     context_.model.setWelcomeMode(false);
@@ -167,7 +167,7 @@ void IntakeActions::openPictureDialog()
     if (context_.model.busy() || !context_.operations.chooseOpenPath)
         return;
     const QString chosen =
-        context_.operations.chooseOpenPath(context_.window, QStringLiteral("选择一个图片"), QString(), PictureFilter());
+        context_.operations.chooseOpenPath(context_.window, Tr("选择一个图片"), QString(), PictureFilter());
     if (chosen.isEmpty())
         return;
     context_.model.setWelcomeMode(false);

@@ -1,6 +1,9 @@
 #include "lock_dialogs.h"
 
+#include "gui_notifier.h"
+
 #include "core/paths.h"
+#include "core/tr.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -61,19 +64,19 @@ std::function<Status(const PasswordForms&)> OpensInto(const FilePackage& locked,
 PasswordDialog::PasswordDialog(Purpose purpose, QWidget* parent, std::function<Status(const PasswordForms&)> check)
     : QDialog(parent), purpose_(purpose), check_(std::move(check))
 {
-    setWindowTitle(purpose == Purpose::Lock ? QStringLiteral("用密码加密") : QStringLiteral("输入密码"));
+    setWindowTitle(purpose == Purpose::Lock ? Tr("用密码加密") : Tr("输入密码"));
     auto* layout = new QVBoxLayout(this);
     auto* lead = new QLabel(purpose == Purpose::Lock
-                                ? QStringLiteral("文件和文件名将用密码加密后写入图片。\n忘记密码将无法取回文件。")
-                                : QStringLiteral("找到的文件已用密码加密，请输入密码："),
+                                ? Tr("文件和文件名将用密码加密后写入图片。\n忘记密码将无法取回文件。")
+                                : Tr("找到的文件已用密码加密，请输入密码："),
                             this);
     layout->addWidget(lead);
     auto* form = new QFormLayout;
     password_field_ = HiddenField(this);
-    form->addRow(QStringLiteral("密码："), password_field_);
+    form->addRow(Tr("密码："), password_field_);
     if (purpose == Purpose::Lock) {
         confirm_field_ = HiddenField(this);
-        form->addRow(QStringLiteral("确认密码："), confirm_field_);
+        form->addRow(Tr("确认密码："), confirm_field_);
     }
     layout->addLayout(form);
     note_ = new QLabel(this);
@@ -81,8 +84,8 @@ PasswordDialog::PasswordDialog(Purpose purpose, QWidget* parent, std::function<S
     note_->setVisible(false);
     layout->addWidget(note_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(Tr("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Tr("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -105,7 +108,7 @@ void PasswordDialog::clearFields()
 void PasswordDialog::accept()
 {
     auto refuse = [this](const QString& text) {
-        note_->setText(text);
+        note_->setText(AsSentence(text));
         note_->setVisible(true);
         password_field_->setFocus();
     };
@@ -117,7 +120,7 @@ void PasswordDialog::accept()
             return refuse(typed.message());
         // Compared as encoded: a composed and a decomposed accent are the same password.
         if (!again || !typed->equals(*again))
-            return refuse(QStringLiteral("两次输入的密码不一致，请重新输入"));
+            return refuse(Tr("两次输入的密码不一致，请重新输入"));
         password_ = std::move(typed.value());
     } else {
         const Expected<PasswordForms> typed = TakeFieldPasswordToOpen(password_field_);
@@ -144,13 +147,13 @@ void PasswordDialog::reject()
 FileToHide ChooseFileToHide(QWidget* parent, const QString& folder, qint64 lockedCapacity)
 {
     // Qt's own dialog, so the tick box can sit under the file list.
-    QFileDialog dialog(parent, QStringLiteral("选择一个文件"), folder);
+    QFileDialog dialog(parent, Tr("选择一个文件"), folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    QString label = QStringLiteral("用密码加密（文件名和内容都将加密");
-    if (lockedCapacity >= 0)
-        label += QStringLiteral("，加密后最大可写入") + FormatSize(lockedCapacity);
-    auto* lock = new QCheckBox(label + QStringLiteral("）"), &dialog);
+    const QString label = lockedCapacity >= 0
+                              ? Tr("用密码加密（文件名和内容都将加密，加密后最大可写入%1）").arg(FormatSize(lockedCapacity))
+                              : Tr("用密码加密（文件名和内容都将加密）");
+    auto* lock = new QCheckBox(label, &dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(lock, grid->rowCount(), 0, 1, grid->columnCount());
     FileToHide chosen;

@@ -3,6 +3,8 @@
 #include "intake.h"
 #include "panel.h"
 
+#include "core/tr.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -16,11 +18,11 @@ MainArea::MainArea(QWidget* parent) : QWidget(parent)
     minimize_ = new SkinButton(skins::Skin::Minimize, this);
     minimize_->setObjectName(QStringLiteral("图形按钮2"));
     minimize_->move(408, 0);
-    minimize_->setToolTip(QStringLiteral("最小化"));
+    minimize_->setToolTip(Tr("最小化"));
     close_ = new SkinButton(skins::Skin::Close, this);
     close_->setObjectName(QStringLiteral("图形按钮1"));
     close_->move(448, 0);
-    close_->setToolTip(QStringLiteral("关闭"));
+    close_->setToolTip(Tr("关闭"));
 
     container_ = new QWidget(this);
     container_->setObjectName(QStringLiteral("主图片容器"));

@@ -6,6 +6,7 @@
 #include "core/output.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/tr.h"
 #include "workflows/views.h"
 
 #include <QPixmap>
@@ -44,7 +45,7 @@ void MarkActions::chooseWatermark()
             folder = data->markDir();
     }
     const QString chosen =
-        context_.operations.chooseOpenPath(context_.window, QStringLiteral("选择一个图片"), folder, PictureFilter());
+        context_.operations.chooseOpenPath(context_.window, Tr("选择一个图片"), folder, PictureFilter());
     if (!chosen.isEmpty())
         useWatermark(chosen);
 }

@@ -1,5 +1,9 @@
 #include "mark_pages.h"
 
+#include "gui_notifier.h"
+
+#include "core/tr.h"
+
 namespace lumivex::windows {
 
 using skins::palette::Muted;
@@ -21,28 +25,28 @@ void ShowFitted(PictureBox* box, const QPixmap& picture)
     box->setPicture(shown, false);
 }
 
-MarkWritePage::MarkWritePage(QWidget* parent) : TitledPage(QStringLiteral("写入隐藏水印"), true, 18, parent)
+MarkWritePage::MarkWritePage(QWidget* parent) : TitledPage(Tr("写入隐藏水印"), true, 18, parent)
 {
     back_->setObjectName(QStringLiteral("图形按钮10"));
     QWidget* frame = MakeFrame(this, QRect(kMargin, 46, 140, 140));
     preview_ = new PictureBox(frame);
     preview_->setObjectName(QStringLiteral("水印预览"));
-    preview_->setAccessibleName(QStringLiteral("水印预览，双击打开水印图片"));
+    preview_->setAccessibleName(Tr("水印预览，双击打开水印图片"));
     preview_->setGeometry(10, 10, 120, 120);
-    resized_ = MakeLabel(QStringLiteral("图片已缩放为合适大小"), this, 12, false, NoteColour());
+    resized_ = MakeLabel(Tr("图片已缩放为合适大小", "a note on the page"), this, 12, false, NoteColour());
     resized_->move(kMargin, 189);
     resized_->hide();
 
     const int column = kMargin + 140 + 20;
-    MakeLabel(QStringLiteral("打开一个最大 120x120 的图片做水印:"), this, 12, false, Muted())->move(column, 50);
-    choose_ = new TextButton(QStringLiteral("选择图片"), QSize(96, 28), false, this);
-    choose_->setAccessibleName(QStringLiteral("选择水印图片"));
+    MakeLabel(Tr("打开一个最大 120x120 的图片做水印:"), this, 12, false, Muted())->move(column, 50);
+    choose_ = new TextButton(Tr("选择图片"), ButtonSize(Tr("选择图片"), QSize(96, 28)), false, this);
+    choose_->setAccessibleName(Tr("选择水印图片"));
     choose_->move(column, 72);
-    MakeLabel(QStringLiteral("要打水印的色彩通道:"), this, 12, false, Muted())->move(column, 114);
-    red_ = new ChannelButton(QStringLiteral("红"), QColor(222, 82, 82), QSize(44, 28), this);
-    green_ = new ChannelButton(QStringLiteral("绿"), QColor(64, 168, 96), QSize(44, 28), this);
-    blue_ = new ChannelButton(QStringLiteral("蓝"), QColor(56, 120, 210), QSize(44, 28), this);
-    const QString names[] = {QStringLiteral("红色通道"), QStringLiteral("绿色通道"), QStringLiteral("蓝色通道")};
+    MakeLabel(Tr("要打水印的色彩通道:"), this, 12, false, Muted())->move(column, 114);
+    red_ = new ChannelButton(Tr("红", "a channel toggle"), QColor(222, 82, 82), QSize(44, 28), this);
+    green_ = new ChannelButton(Tr("绿", "a channel toggle"), QColor(64, 168, 96), QSize(44, 28), this);
+    blue_ = new ChannelButton(Tr("蓝", "a channel toggle"), QColor(56, 120, 210), QSize(44, 28), this);
+    const QString names[] = {Tr("红色通道"), Tr("绿色通道"), Tr("蓝色通道")};
     int x = column;
     int i = 0;
     for (ChannelButton* button : {red_, green_, blue_}) {
@@ -57,9 +61,9 @@ MarkWritePage::MarkWritePage(QWidget* parent) : TitledPage(QStringLiteral("写�
                 keepOneOn(button);
         });
     }
-    write_ = new TextButton(QStringLiteral("写入水印"), QSize(96, 30), true, this);
-    write_->setAccessibleName(QStringLiteral("写入水印"));
-    write_->move(kPanelWidth - kMargin - 96, 164);
+    write_ = new TextButton(Tr("写入水印"), ButtonSize(Tr("写入水印"), QSize(96, 30)), true, this);
+    write_->setAccessibleName(Tr("写入水印"));
+    write_->move(kPanelWidth - kMargin - write_->width(), 164);
     transparencyNote_ = MakeTransparencyNote(this);
     transparencyNote_->move(column, 172);
 
@@ -99,12 +103,12 @@ Channels MarkWritePage::channels() const
 }
 
 MarkResultPage::MarkResultPage(QWidget* parent)
-    : ResultPage(QStringLiteral("成功把水印写入图片"), kMargin + 194 + 16, 52, parent)
+    : ResultPage(Tr("成功把水印写入图片"), kMargin + 194 + 16, 52, parent)
 {
     back_->setObjectName(QStringLiteral("图形按钮20"));
     QWidget* frame = MakeFrame(this, QRect(kMargin, 46, 194, 194));
     view_ = new PictureBox(frame);
-    view_->setAccessibleName(QStringLiteral("水印图片的隐藏空间，双击查看大图"));
+    view_->setAccessibleName(Tr("水印图片的隐藏空间，双击查看大图"));
     view_->setGeometry(2, 2, 190, 190);
     openLink()->setObjectName(QStringLiteral("超级链接框3"));
     loadLink()->setObjectName(QStringLiteral("超级链接框10"));
@@ -117,13 +121,13 @@ MarkResultPage::MarkResultPage(QWidget* parent)
     notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notice_->setGeometry(column, 152, kPanelWidth - kMargin - column, 60);
     notice_->hide();
-    MakeLabel(QStringLiteral("双击查看大图"), this, 12, false, Muted())->move(column, 218);
+    MakeLabel(Tr("双击查看大图"), this, 12, false, Muted())->move(column, 218);
     connect(view_, &PictureBox::doubleClicked, this, &MarkResultPage::viewDoubleClicked);
 }
 
 void MarkResultPage::showResult(const QString& output, const QPixmap& view, const QString& notice)
 {
-    notice_->setText(notice);
+    notice_->setText(AsSentence(notice));
     notice_->setVisible(!notice.isEmpty());
     showOutput(output);
     ShowFitted(view_, view);

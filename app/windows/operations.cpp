@@ -9,6 +9,8 @@
 #include "qrtext/text_read.h"
 #include "qrtext/text_write.h"
 
+#include "core/tr.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -19,7 +21,7 @@ namespace lumivex::windows {
 
 QString OpenFailedText(const QString& path)
 {
-    return QStringLiteral("打开文件失败：") + path;
+    return Tr("打开文件失败：") + path;
 }
 
 Operations Operations::Real()

@@ -2,6 +2,8 @@
 
 #include "qrtext/text_write.h"
 
+#include "core/tr.h"
+
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -108,13 +110,20 @@ QColor NoteColour()
 
 QLabel* MakeTransparencyNote(QWidget* parent)
 {
-    QLabel* note = MakeLabel(QStringLiteral("注意：写出的图片不再透明"), parent, 12, false, NoteColour());
+    QLabel* note = MakeLabel(Tr("注意：写出的图片不再透明"), parent, 12, false, NoteColour());
     note->setObjectName(QStringLiteral("透明提示"));
     // Inside a styled box (the encode page's summary) the palette alone would not hold.
     note->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(NoteColour().name()));
-    note->setToolTip(QStringLiteral("图片有透明部分，写出的图片不再透明"));
+    note->setToolTip(Tr("图片有透明部分，写出的图片不再透明"));
     note->hide();
     return note;
+}
+
+QSize ButtonSize(const QString& text, QSize least)
+{
+    // The words in the buttons' font, with room for their rounded ends.
+    const int needed = QFontMetrics(skins::UiFont(12)).horizontalAdvance(text) + 28;
+    return QSize(qMax(least.width(), needed), least.height());
 }
 
 void CentreRow(const QList<QWidget*>& widgets, int centreX, int y, int gap)
@@ -164,17 +173,17 @@ TitledPage::TitledPage(const QString& title, bool hasBack, int top, QWidget* par
 
 ResultPage::ResultPage(const QString& title, int left, int top, QWidget* parent) : TitledPage(title, true, 18, parent)
 {
-    lead_ = MakeLabel(QStringLiteral("处理后的图片在原图所在目录下："), this, 12, false, skins::palette::Muted());
+    lead_ = MakeLabel(Tr("处理后的图片在原图所在目录下："), this, 12, false, skins::palette::Muted());
     lead_->move(left, top);
     path_ = MakeLineBox(this, QRect(left, top + 24, kPanelWidth - kMargin - left, 26));
-    path_->setAccessibleName(QStringLiteral("处理后的图片"));
-    openLink_ = new LinkLabel(QStringLiteral("打开"), this, 13);
+    path_->setAccessibleName(Tr("处理后的图片"));
+    openLink_ = new LinkLabel(Tr("打开"), this, 13);
     openLink_->move(left + 2, top + 64);
-    loadLink_ = new LinkLabel(QStringLiteral("载入"), this, 13);
+    loadLink_ = new LinkLabel(Tr("载入"), this, 13);
     loadLink_->move(left + 2 + openLink_->width() + 18, top + 64);
-    saveAs_ = new TextButton(QStringLiteral("另存为"), QSize(84, 28), true, this);
-    saveAs_->setAccessibleName(QStringLiteral("把处理后的图片另存为"));
-    saveAs_->move(kPanelWidth - kMargin - 84, top + 60);
+    saveAs_ = new TextButton(Tr("另存为"), ButtonSize(Tr("另存为"), QSize(84, 28)), true, this);
+    saveAs_->setAccessibleName(Tr("把处理后的图片另存为"));
+    saveAs_->move(kPanelWidth - kMargin - saveAs_->width(), top + 60);
     OnLeftClick(openLink_, this, [this] { emit openClicked(); });
     OnLeftClick(loadLink_, this, [this] { emit loadClicked(); });
     connect(saveAs_, &QAbstractButton::clicked, this, &ResultPage::saveAsClicked);

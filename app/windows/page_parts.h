@@ -55,6 +55,8 @@ QColor NoteColour();
 // A page's note that the picture's transparent parts are lost in every output, hidden
 // until the loaded picture has such parts (OperationPanel::setTransparencyNotesVisible).
 QLabel* MakeTransparencyNote(QWidget* parent);
+// A text button's size: least, widened where its text needs more room (a longer language).
+QSize ButtonSize(const QString& text, QSize least);
 // Places widgets side by side, centred on centreX, with a small gap.
 void CentreRow(const QList<QWidget*>& widgets, int centreX, int y, int gap = 4);
 // Puts text into a one-line box, elided in the middle (or where mode says) with "…" when

@@ -1,5 +1,7 @@
 #include "skins.h"
 
+#include "core/tr.h"
+
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -380,21 +382,23 @@ QSize SkinSize(Skin skin)
 QPixmap Picture(Skin skin, Look look, qreal dpr)
 {
     const QSize size = SkinSize(skin);
-    const QString name = QStringLiteral("skin%1-").arg(int(skin)) + LookName(look);
+    // The words drawn on the button are part of its name: a picture per language.
+    const QString title = SkinAction(skin);
+    const QString name = QStringLiteral("skin%1-%2-").arg(int(skin)).arg(title) + LookName(look);
     return Cached(name, size, dpr, [&](QPainter& p) {
         switch (skin) {
         case Skin::Minimize: PaintWindowControl(p, size, false, look); break;
         case Skin::Close: PaintWindowControl(p, size, true, look); break;
-        case Skin::TopEncode: PaintTopButton(p, size, QStringLiteral("编码"), Content::File, look); break;
-        case Skin::TopDecode: PaintTopButton(p, size, QStringLiteral("解码"), Content::Picture, look); break;
-        case Skin::BigFile: PaintBigButton(p, size, Content::File, QStringLiteral("写入文件"), look); break;
-        case Skin::BigText: PaintBigButton(p, size, Content::Text, QStringLiteral("写入文本"), look); break;
-        case Skin::BigMark: PaintBigButton(p, size, Content::Watermark, QStringLiteral("写入水印"), look); break;
+        case Skin::TopEncode: PaintTopButton(p, size, title, Content::File, look); break;
+        case Skin::TopDecode: PaintTopButton(p, size, title, Content::Picture, look); break;
+        case Skin::BigFile: PaintBigButton(p, size, Content::File, title, look); break;
+        case Skin::BigText: PaintBigButton(p, size, Content::Text, title, look); break;
+        case Skin::BigMark: PaintBigButton(p, size, Content::Watermark, title, look); break;
         case Skin::NavRight: PaintNav(p, size, true, look); break;
         case Skin::NavLeft: PaintNav(p, size, false, look); break;
         case Skin::DepthUp: PaintArrow(p, size, true, look); break;
         case Skin::DepthDown: PaintArrow(p, size, false, look); break;
-        case Skin::Back: PaintTextButton(p, size, QStringLiteral("返回"), look, false, true); break;
+        case Skin::Back: PaintTextButton(p, size, title, look, false, true); break;
         }
     });
 }
@@ -402,18 +406,18 @@ QPixmap Picture(Skin skin, Look look, qreal dpr)
 QString SkinAction(Skin skin)
 {
     switch (skin) {
-    case Skin::Minimize: return QStringLiteral("最小化");
-    case Skin::Close: return QStringLiteral("关闭");
-    case Skin::TopEncode: return QStringLiteral("编码");
-    case Skin::TopDecode: return QStringLiteral("解码");
-    case Skin::BigFile: return QStringLiteral("写入文件");
-    case Skin::BigText: return QStringLiteral("写入文本");
-    case Skin::BigMark: return QStringLiteral("写入水印");
-    case Skin::NavRight: return QStringLiteral("显示右边的按钮");
-    case Skin::NavLeft: return QStringLiteral("显示左边的按钮");
-    case Skin::DepthUp: return QStringLiteral("增大写入深度");
-    case Skin::DepthDown: return QStringLiteral("减小写入深度");
-    case Skin::Back: return QStringLiteral("返回");
+    case Skin::Minimize: return Tr("最小化");
+    case Skin::Close: return Tr("关闭");
+    case Skin::TopEncode: return Tr("编码");
+    case Skin::TopDecode: return Tr("解码");
+    case Skin::BigFile: return Tr("写入文件");
+    case Skin::BigText: return Tr("写入文本");
+    case Skin::BigMark: return Tr("写入水印");
+    case Skin::NavRight: return Tr("显示右边的按钮");
+    case Skin::NavLeft: return Tr("显示左边的按钮");
+    case Skin::DepthUp: return Tr("增大写入深度");
+    case Skin::DepthDown: return Tr("减小写入深度");
+    case Skin::Back: return Tr("返回");
     }
     return QString();
 }
@@ -492,7 +496,8 @@ QPixmap EdgeStrip(qreal dpr)
 
 QPixmap LoadingBackground(qreal dpr)
 {
-    return Cached(QStringLiteral("loading-bg"), QSize(375, 375), dpr, [&](QPainter& p) {
+    const QString invitation = Tr("拖放图片到这里");
+    return Cached(QStringLiteral("loading-bg-") + invitation, QSize(375, 375), dpr, [&](QPainter& p) {
         const QRectF r(0.5, 0.5, 374, 374);
         p.setPen(QPen(QColor(214, 219, 225), 1.2, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(QColor(243, 245, 247));
@@ -500,7 +505,7 @@ QPixmap LoadingBackground(qreal dpr)
         DrawPictureGlyph(p, QRectF(375 / 2.0 - 36, 375 / 2.0 - 44, 72, 72), QColor(196, 203, 211), Qt::transparent);
         p.setFont(UiFont(12));
         p.setPen(QColor(160, 168, 178));
-        p.drawText(QRectF(0, 375 / 2.0 + 30, 375, 20), Qt::AlignCenter, QStringLiteral("拖放图片到这里"));
+        p.drawText(QRectF(0, 375 / 2.0 + 30, 375, 20), Qt::AlignCenter, invitation);
     });
 }
 

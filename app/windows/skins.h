@@ -52,7 +52,8 @@ enum class Skin {
 };
 
 QSize SkinSize(Skin skin);
-// What a button of this skin does, for screen readers ("写入文件", "返回", ...).
+// What a button of this skin does, in the current language ("写入文件", "返回", ...): its
+// accessible name, and the words drawn on the buttons that show words.
 QString SkinAction(Skin skin);
 QPixmap Picture(Skin skin, Look look, qreal dpr);
 

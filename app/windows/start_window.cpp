@@ -2,9 +2,12 @@
 
 #include "animation.h"
 
+#include "core/tr.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <functional>
 
 namespace lumivex::windows {
 
@@ -16,46 +19,43 @@ StartWindow::StartWindow(QWidget* parent) : QWidget(parent)
     setGraphicsEffect(effect_);
     setOpacityLevel(kStartWindowOpacity);
 
-    auto* title = MakeLabel(QStringLiteral("Lumivex 岚纹 Beta"), this, 14, true);
+    auto* title = MakeLabel(Tr("Lumivex 岚纹 Beta"), this, 14, true);
     title->setObjectName(QStringLiteral("标签2"));
     title->setAlignment(Qt::AlignCenter);
-    title->setGeometry(0, 6, kWidth, 20);
-    auto* hint = MakeLabel(QStringLiteral("请拖放图片文件到窗口中或者:"), this, 12, false, skins::palette::Muted());
+    title->setGeometry(0, 5, kWidth, 21);
+    auto* hint = MakeLabel(Tr("请拖放图片文件到窗口中或者:"), this, 12, false, skins::palette::Muted());
     hint->setObjectName(QStringLiteral("标签1"));
     hint->setAlignment(Qt::AlignCenter);
-    hint->setGeometry(0, 25, kWidth, 17);
+    hint->setGeometry(0, 26, kWidth, 18);
 
+    // The form places the links' Chinese texts; in any language a link keeps that centre.
+    // Its object's name is its Chinese text.
+    const auto leftOnly = [this](void (StartWindow::*signal)()) {
+        return [this, signal](Qt::MouseButton button) {
+            if (button == Qt::LeftButton)
+                emit(this->*signal)();
+        };
+    };
     struct Link {
-        const char* name;
-        QString text;
+        const char* text;
         int x, y;
+        std::function<void(Qt::MouseButton)> clicked;
     };
     const Link links[] = {
-        {"打开文件", QStringLiteral("打开文件"), 151, 44}, {"从剪贴板", QStringLiteral("从剪贴板"), 159, 65},
-        {"批量", QStringLiteral("批量"), 129, 85},         {"帮助", QStringLiteral("帮助"), 169, 85},
-        {"退出", QStringLiteral("退出"), 210, 85},
+        {QT_TRANSLATE_NOOP("lumivex", "打开文件"), 151, 44, leftOnly(&StartWindow::openClicked)},
+        {QT_TRANSLATE_NOOP("lumivex", "从剪贴板"), 159, 65, [this](Qt::MouseButton button) { emit clipboardClicked(button); }},
+        {QT_TRANSLATE_NOOP("lumivex", "批量"), 129, 85, leftOnly(&StartWindow::batchClicked)},
+        {QT_TRANSLATE_NOOP("lumivex", "帮助"), 169, 85, leftOnly(&StartWindow::helpClicked)},
+        {QT_TRANSLATE_NOOP("lumivex", "退出"), 210, 85, leftOnly(&StartWindow::quitClicked)},
     };
     for (const Link& link : links) {
-        auto* label = new LinkLabel(link.text, this, 13);
-        label->setObjectName(QString::fromUtf8(link.name));
-        label->move(link.x, link.y);
-        const QString name = label->objectName();
-        connect(label, &LinkLabel::clicked, this, [this, name](Qt::MouseButton button) {
-            if (name == QStringLiteral("从剪贴板")) {
-                emit clipboardClicked(button);
-                return;
-            }
-            if (button != Qt::LeftButton)
-                return;
-            if (name == QStringLiteral("打开文件"))
-                emit openClicked();
-            else if (name == QStringLiteral("批量"))
-                emit batchClicked();
-            else if (name == QStringLiteral("帮助"))
-                emit helpClicked();
-            else if (name == QStringLiteral("退出"))
-                emit quitClicked();
-        });
+        auto* label = new LinkLabel(QString::fromUtf8(link.text), this, 13);
+        label->setObjectName(label->text());
+        const int centre = link.x + label->width() / 2;
+        label->setText(Tr(link.text));
+        label->adjustSize();
+        label->move(centre - label->width() / 2, link.y);
+        connect(label, &LinkLabel::clicked, this, link.clicked);
     }
 }
 

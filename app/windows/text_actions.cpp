@@ -4,6 +4,8 @@
 #include "workflows/capacity.h"
 #include "workflows/jpeg_text.h"
 
+#include "core/tr.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -41,7 +43,7 @@ void TextActions::refreshCounter()
     WriteTextPage* page = context_.panel->writeTextPage();
     // The JPEG mode counts the text's UTF-8 bytes against its capacity in bytes.
     if (model.jpegMode())
-        page->setCounter(QStringLiteral("输入最多 %1/%2 字节:")
+        page->setCounter(Tr("输入最多 %1/%2 字节:")
                              .arg(page->text().toUtf8().size())
                              .arg(qMax<qint64>(0, JpegTextCapacityFor(model.jpegCapacity()))));
     else

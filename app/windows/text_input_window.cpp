@@ -3,6 +3,7 @@
 #include "skins.h"
 
 #include "core/encoding.h"
+#include "core/tr.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,11 +16,10 @@ namespace {
 
 QString VariableHintText()
 {
-    return QStringLiteral(
-        "可用变量：%次数%  %文件名%  %大小%  %后缀名%\n"
-        "%纯文件名%  %路径%  %时间%  %分辨率%\n"
-        "%次数% 为处理的顺序（第几张图片，脚本中为第几行），\n"
-        "%时间% 为当前时间");
+    return Tr("可用变量：%次数%  %文件名%  %大小%  %后缀名%\n"
+              "%纯文件名%  %路径%  %时间%  %分辨率%\n"
+              "%次数% 为处理的顺序（第几张图片，脚本中为第几行），\n"
+              "%时间% 为当前时间");
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ QString VariableHintText()
 TextInputWindow::TextInputWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("输入文本"));
-    setWindowTitle(QStringLiteral("输入文本"));
+    setWindowTitle(Tr("输入文本"));
     setModal(true);
     setFixedSize(kWidth, kHeight);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -54,11 +54,11 @@ TextInputWindow::TextInputWindow(QWidget* parent) : QDialog(parent)
     muted.setColor(QPalette::Text, skins::palette::Muted());
     hint_->setPalette(muted);
 
-    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_ = new QPushButton(Tr("取消"), this);
     cancel_->setObjectName(QStringLiteral("取消"));
     cancel_->setGeometry(kWidth - 23 - 2 * 96 - 12, 276, 96, 28);
     cancel_->setAutoDefault(false);
-    confirm_ = new QPushButton(QStringLiteral("确定"), this);
+    confirm_ = new QPushButton(Tr("确定"), this);
     confirm_->setObjectName(QStringLiteral("确定"));
     confirm_->setGeometry(kWidth - 23 - 96, 276, 96, 28);
     confirm_->setAutoDefault(false);
@@ -80,7 +80,7 @@ QString TextInputWindow::LengthText(const QString& text)
     // Line breaks count as "\r\n", as they cross the interfaces.
     QString crlf = text;
     crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return QStringLiteral("长度：%1 字节").arg(GbkByteLength(crlf));
+    return Tr("长度：%1 字节").arg(GbkByteLength(crlf));
 }
 
 QString TextInputWindow::Ask(QWidget* parent)

@@ -1,10 +1,12 @@
 #include "text_pages.h"
 
+#include "core/tr.h"
+
 namespace lumivex::windows {
 
 using skins::palette::Muted;
 
-WriteTextPage::WriteTextPage(QWidget* parent) : TitledPage(QStringLiteral("写入文本"), true, 18, parent)
+WriteTextPage::WriteTextPage(QWidget* parent) : TitledPage(Tr("写入文本"), true, 18, parent)
 {
     back_->setObjectName(QStringLiteral("图形按钮8"));
     counter_ = MakeLabel(QString(), this, 12, false, Muted());
@@ -14,20 +16,23 @@ WriteTextPage::WriteTextPage(QWidget* parent) : TitledPage(QStringLiteral("写�
     const int boxLeft = (kPanelWidth - 416) / 2;
     text_ = MakeTextBox(this, QRect(boxLeft, 50, 416, 88), false);
     text_->setObjectName(QStringLiteral("编辑框5"));
-    text_->setAccessibleName(QStringLiteral("要写入的文本"));
+    text_->setAccessibleName(Tr("要写入的文本"));
 
     status_ = MakeLabel(QString(), this, 13, true);
     status_->setObjectName(QStringLiteral("编辑框12"));
     status_->move(boxLeft + 2, 156);
     setWritable(true);
-    check_ = new LinkLabel(QStringLiteral("准确确认"), this, 12);
+    check_ = new LinkLabel(Tr("准确确认"), this, 12);
     check_->setObjectName(QStringLiteral("超级链接框2"));
-    check_->setToolTip(QStringLiteral("检查文本的二维码能否写入这张图片"));
-    check_->move(boxLeft + 2 + 80, 158);
-    write_ = new TextButton(QStringLiteral("写入"), QSize(96, 30), true, this);
+    check_->setToolTip(Tr("检查文本的二维码能否写入这张图片"));
+    // The link stands clear of the status in either of its words.
+    const QFontMetrics statusFont(status_->font());
+    const int statusRoom = qMax(statusFont.horizontalAdvance(Tr("可以写入")), statusFont.horizontalAdvance(Tr("不可写入"))) + 16;
+    check_->move(boxLeft + 2 + qMax(80, statusRoom), 158);
+    write_ = new TextButton(Tr("写入"), ButtonSize(Tr("写入"), QSize(96, 30)), true, this);
     write_->setObjectName(QStringLiteral("图形按钮7"));
-    write_->setAccessibleName(QStringLiteral("写入文本"));
-    write_->move(boxLeft + 416 - 96, 150);
+    write_->setAccessibleName(Tr("写入文本"));
+    write_->move(boxLeft + 416 - write_->width(), 150);
     transparencyNote_ = MakeTransparencyNote(this);
     transparencyNote_->move(check_->x() + check_->width() + 16, 158);
 
@@ -55,32 +60,32 @@ void WriteTextPage::setCounter(const QString& counter)
 void WriteTextPage::setWritable(bool writable)
 {
     writable_ = writable;
-    status_->setText(writable ? QStringLiteral("可以写入") : QStringLiteral("不可写入"));
+    status_->setText(writable ? Tr("可以写入") : Tr("不可写入"));
     QPalette pal = status_->palette();
     pal.setColor(QPalette::WindowText, writable ? WritableColour() : NotWritableColour());
     status_->setPalette(pal);
     status_->adjustSize();
 }
 
-FoundTextPage::FoundTextPage(QWidget* parent) : TitledPage(QStringLiteral("找到隐藏的文本"), false, 38, parent)
+FoundTextPage::FoundTextPage(QWidget* parent) : TitledPage(Tr("找到隐藏的文本"), false, 38, parent)
 {
     text_ = MakeTextBox(this, QRect(kMargin, 68, kPanelWidth - 2 * kMargin, 130), true);
     text_->setObjectName(QStringLiteral("编辑框16"));
-    text_->setAccessibleName(QStringLiteral("找到的文本"));
-    copy_ = new TextButton(QStringLiteral("复制"), QSize(72, 28), true, this);
+    text_->setAccessibleName(Tr("找到的文本"));
+    copy_ = new TextButton(Tr("复制"), ButtonSize(Tr("复制"), QSize(72, 28)), true, this);
     copy_->setObjectName(QStringLiteral("图形按钮22"));
-    copy_->setAccessibleName(QStringLiteral("复制文本到剪贴板"));
+    copy_->setAccessibleName(Tr("复制文本到剪贴板"));
     copy_->move(kMargin, 210);
-    rewrite_ = new TextButton(QStringLiteral("修改后写入"), QSize(96, 28), false, this);
+    rewrite_ = new TextButton(Tr("修改后写入"), ButtonSize(Tr("修改后写入"), QSize(96, 28)), false, this);
     rewrite_->setObjectName(QStringLiteral("图形按钮23"));
-    rewrite_->setAccessibleName(QStringLiteral("修改文本后重新写入"));
-    rewrite_->move(kMargin + 80, 210);
-    copied_ = MakeLabel(QStringLiteral("已经复制到剪贴板"), this, 12, false, QColor(60, 160, 110));
+    rewrite_->setAccessibleName(Tr("修改文本后重新写入"));
+    rewrite_->move(copy_->x() + copy_->width() + 8, 210);
+    copied_ = MakeLabel(Tr("已经复制到剪贴板"), this, 12, false, QColor(60, 160, 110));
     copied_->setObjectName(QStringLiteral("编辑框17"));
-    copied_->move(kMargin + 186, 215);
+    copied_->move(rewrite_->x() + rewrite_->width() + 10, 215);
     copied_->hide();
-    auto* check = MakeLabel(QStringLiteral("你还可以检查:"), this, 12, false, Muted());
-    hiddenSpace_ = new LinkLabel(QStringLiteral("隐藏空间"), this);
+    auto* check = MakeLabel(Tr("你还可以检查:"), this, 12, false, Muted());
+    hiddenSpace_ = new LinkLabel(Tr("隐藏空间"), this);
     hiddenSpace_->setObjectName(QStringLiteral("超级链接框4"));
     check->move(kPanelWidth - kMargin - check->width() - hiddenSpace_->width() - 4, 215);
     hiddenSpace_->move(kPanelWidth - kMargin - hiddenSpace_->width(), 215);

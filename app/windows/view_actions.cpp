@@ -2,6 +2,7 @@
 
 #include "core/output.h"
 #include "core/paths.h"
+#include "core/tr.h"
 #include "workflows/views.h"
 
 #include <QFile>
@@ -75,7 +76,7 @@ void ViewActions::saveShownView()
     SaveRequest request;
     request.proposedPath = DirOf(context_.model.currentPicture());
     request.defaultSuffix = QStringLiteral("png");
-    request.filter = QStringLiteral("PNG (*.png);;所有文件 (*)");
+    request.filter = Tr("PNG (*.png);;所有文件 (*)");
     // A view hides nothing: any name will do.
     if (!context_.operations.chooseSavePath)
         return;
@@ -84,7 +85,7 @@ void ViewActions::saveShownView()
         return;
     // The view's bytes as loaded, whatever extension the user typed.
     if (!WriteFileReplacing(chosen, shownBytes_).ok())
-        context_.fail(QStringLiteral("写出文件失败：") + chosen);
+        context_.fail(Tr("写出文件失败：") + chosen);
 }
 
 }  // namespace lumivex::windows

@@ -1,5 +1,7 @@
 #include "widgets.h"
 
+#include "core/tr.h"
+
 #include <QDateTime>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -378,7 +380,7 @@ void BusyIndicator::paintEvent(QPaintEvent*)
     painter.setFont(skins::UiFont(12));
     painter.setPen(Qt::white);
     painter.drawText(QRectF(38, 0, width() - 44, height() - 1), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("处理中…"));
+                     Tr("处理中…"));
 }
 
 QLabel* MakeLabel(const QString& text, QWidget* parent, int pixelSize, bool bold, const QColor& color)

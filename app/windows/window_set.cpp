@@ -3,6 +3,8 @@
 #include "compositing.h"
 #include "window_decoration.h"
 
+#include "core/tr.h"
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -42,7 +44,7 @@ WindowSet::WindowSet(AppModel& model, Operations operations, Notifier& notifier,
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(QStringLiteral("Lumivex 岚纹"));
+    setWindowTitle(Tr("Lumivex 岚纹"));
     setWindowIcon(skins::AppIcon());
     setFixedSize(kMainLeft + skins::kShadowSide - skins::kShadowLeft,
                  kMainTop + MainArea::kSide + (skins::kShadowSide - skins::kShadowTop - MainArea::kSide));

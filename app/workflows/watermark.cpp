@@ -292,7 +292,7 @@ Expected<WrittenWatermark> WriteWatermark(const QString& picture, const QString&
     }
     QFile::remove(check);
     if (view.isNull())
-        return Report(notifier, {FailKind::EngineFailed, EngineFailureText("写入水印失败：", picture, viewRun)});
+        return Report(notifier, {FailKind::EngineFailed, EngineFailureText(QT_TRANSLATE_NOOP("lumivex", "写入水印失败："), picture, viewRun)});
     const std::vector<std::vector<bool>> cells = MarkCells(watermark);
     const std::pair<bool, int> marked[] = {{channels.red, 2}, {channels.green, 1}, {channels.blue, 0}};
     for (const auto& [on, selector] : marked) {

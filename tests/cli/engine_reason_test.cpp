@@ -3,18 +3,19 @@
 // catalogue in the engine's own words; a line nobody knows is left as it stands.
 
 #include "core/engine_reason.h"
+#include "core/language.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTranslator>
 
 namespace {
 
 using lumivex::EngineReasonText;
+using lumivex::Language;
+using lumivex::UseLanguage;
 
 // A path with the separator of the engine's line and a placeholder in it.
 #define P "/图片/a: b %1.png"
@@ -89,15 +90,13 @@ TEST(EngineReason, EveryProblemInChineseWithItsFiguresAndPath)
 
 TEST(EngineReason, EnglishCatalogueGivesTheEngineItsOwnWordsBack)
 {
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(LUMIVEX_EN_QM)));
-    QCoreApplication::installTranslator(&english);
+    ASSERT_TRUE(UseLanguage(Language::English));
     for (const Reason& r : kReasons) {
         QString own = QString::fromUtf8(r.line);
         own.remove(QRegularExpression(QStringLiteral("^Murkweller: ")));
         EXPECT_EQ(EngineReasonText(QString::fromUtf8(r.line)), own) << r.line;
     }
-    QCoreApplication::removeTranslator(&english);
+    UseLanguage(Language::Chinese);
 }
 
 TEST(EngineReason, UnknownLinesPassUnchanged)

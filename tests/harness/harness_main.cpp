@@ -10,6 +10,8 @@
 //       start, about;
 //       encode: drops --picture (with --file: both, which writes the file into the
 //         picture) and shows the page the load leads to;
+//       encode-scrolled: loads --picture and scrolls the write-buttons strip to its
+//         right end (the watermark button);
 //       write-text, text-result: loads --picture, types --text on the write-text page and
 //         runs the fit test, or writes it (the result page);
 //       mark-write, mark-result: loads --picture, takes --file (else the default Mark1.png)
@@ -21,6 +23,11 @@
 //       third row being detected; with --analyse, one that analyses too) to
 //       <out>-running.png, then after the detection and an export of all channels to
 //       out.png, the text input window to <out>-input.png, and exits.
+//   dialog <name> <out.png>
+//       opens one of the dialogs over the window set and saves it to out.png: lock and
+//       unlock (the password dialogs, after a refused password, so their note shows),
+//       choose-file (the file dialog with the tick box for a password), lossy (the
+//       question before a save under a lossy name), error (a failure message).
 //   load-timing <path>
 //       loads path as a drop of one file would, prints where the time went (ms) and exits.
 // Exit status 0 when the picture was saved (or the load timed), 1 when not, 2 for wrong
@@ -29,16 +36,26 @@
 #include "skin_sheet.h"
 
 #include "windows/application.h"
+#include "windows/gui_notifier.h"
+#include "windows/lock_dialogs.h"
+#include "windows/operations.h"
+#include "windows/page_context.h"
 #include "windows/text_input_window.h"
 
 #include "core/data_folder.h"
+#include "core/tr.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QTimer>
+#include <functional>
 
 using namespace lumivex;
 using namespace lumivex::windows;
@@ -76,6 +93,10 @@ int Screenshot(WindowSet& set, const QString& view, const QString& out, const QS
         if (picture.isEmpty())
             return 2;
         set.intake()->dropFiles(file.isEmpty() ? QStringList{picture} : QStringList{picture, file});
+    } else if (view == QStringLiteral("encode-scrolled")) {
+        if (!LoadForScreenshot(set, picture))
+            return 2;
+        set.panel()->encodePage()->scrollStripLeft();
     } else if (view == QStringLiteral("about")) {
         set.openHelp();
     } else if (view == QStringLiteral("write-text") || view == QStringLiteral("text-result")) {
@@ -163,6 +184,70 @@ int BatchScreenshot(WindowSet& set, const BatchHost& host, AppModel& model, cons
     return saved && batch->grab().save(out) ? 0 : 1;
 }
 
+// Runs open, which shows a modal dialog and waits for it; once the dialog shows, prepare
+// runs on it, and a moment later the dialog is saved to out and cancelled.
+bool GrabModal(const QString& out, const std::function<void()>& open, const std::function<void(QDialog*)>& prepare = {})
+{
+    bool saved = false;
+    QTimer::singleShot(500, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (prepare)
+            prepare(dialog);
+        BusyFeedback::Pause(200);
+        saved = dialog->grab().save(out);
+        dialog->reject();
+    });
+    open();
+    return saved;
+}
+
+// Types password (and again, for a lock) into a password dialog and presses OK.
+void TypeAndConfirm(QDialog* dialog, const QString& password, const QString& again)
+{
+    auto* asked = qobject_cast<PasswordDialog*>(dialog);
+    if (!asked)
+        return;
+    asked->passwordField()->setText(password);
+    if (asked->confirmField())
+        asked->confirmField()->setText(again);
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+        buttons->button(QDialogButtonBox::Ok)->click();
+}
+
+int DialogScreenshot(WindowSet& set, const QString& name, const QString& out)
+{
+    set.show();
+    BusyFeedback::Pause(300);
+    bool saved = false;
+    if (name == QStringLiteral("lock")) {
+        saved = GrabModal(
+            out, [&] { PasswordDialog(PasswordDialog::Purpose::Lock, &set).exec(); },
+            [](QDialog* dialog) { TypeAndConfirm(dialog, QStringLiteral("one"), QStringLiteral("other")); });
+    } else if (name == QStringLiteral("unlock")) {
+        const auto wrong = [](const PasswordForms&) -> Status {
+            return Failure{FailKind::WrongPassword, Tr("密码错误，无法解开加密的文件")};
+        };
+        saved = GrabModal(
+            out, [&] { PasswordDialog(PasswordDialog::Purpose::Unlock, &set, wrong).exec(); },
+            [](QDialog* dialog) { TypeAndConfirm(dialog, QStringLiteral("guess"), QString()); });
+    } else if (name == QStringLiteral("choose-file")) {
+        saved = GrabModal(out, [&] { ChooseFileToHide(&set, QDir::homePath(), 123456); });
+    } else if (name == QStringLiteral("lossy")) {
+        saved = GrabModal(out, [&] {
+            Operations::Real().confirm(&set, Tr("有损格式"), LossySaveWarning(QStringLiteral("/home/photo_LXfile1.jpg")));
+        });
+    } else if (name == QStringLiteral("error")) {
+        MessageBoxNotifier notifier;
+        notifier.setParentWidget(&set);
+        saved = GrabModal(out, [&] { notifier.error(ErrorTitle(), Tr("写出文件失败：") + QStringLiteral("/home/photo_LXfile1.png")); });
+    } else {
+        return 2;
+    }
+    return saved ? 0 : 1;
+}
+
 int LoadTimingRun(WindowSet& set, const QString& picture)
 {
     set.show();
@@ -204,8 +289,10 @@ int main(int argc, char** argv)
                                AllArguments(arguments, QStringLiteral("--picture")),
                                arguments.contains(QStringLiteral("--analyse")));
     }
+    if (command == QStringLiteral("dialog"))
+        return DialogScreenshot(set, arguments.value(2), arguments.value(3));
     if (command == QStringLiteral("load-timing"))
         return LoadTimingRun(set, arguments.value(2));
-    QTextStream(stderr) << "usage: lumivex-harness skins|screenshot|batch|load-timing ... (see harness_main.cpp)\n";
+    QTextStream(stderr) << "usage: lumivex-harness skins|screenshot|batch|dialog|load-timing ... (see harness_main.cpp)\n";
     return 2;
 }

@@ -1,6 +1,9 @@
 #include "skin_sheet.h"
 
+#include "windows/page_parts.h"
 #include "windows/skins.h"
+
+#include "core/tr.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -60,10 +63,15 @@ QImage SkinSheet(qreal dpr)
     row({Skin::BigFile, Skin::BigText}, 10);
     row({Skin::BigMark}, 10);
     int x = 16;
+    // Two text buttons of the pages, in the current language and at the pages' sizes.
+    const QString saveAs = Tr("另存为");
+    const QString rewrite = Tr("修改后写入");
+    const QSize saveAsSize = windows::ButtonSize(saveAs, QSize(84, 28));
+    const QSize rewriteSize = windows::ButtonSize(rewrite, QSize(96, 28));
     for (Look look : looks) {
-        p.drawPixmap(x, y, skins::TextButton(QStringLiteral("另存为"), QSize(84, 28), look, dpr, true));
-        p.drawPixmap(x + 92, y, skins::TextButton(QStringLiteral("修改后写入"), QSize(96, 28), look, dpr, false));
-        x += 200;
+        p.drawPixmap(x, y, skins::TextButton(saveAs, saveAsSize, look, dpr, true));
+        p.drawPixmap(x + saveAsSize.width() + 8, y, skins::TextButton(rewrite, rewriteSize, look, dpr, false));
+        x += saveAsSize.width() + rewriteSize.width() + 20;
     }
     y += 44;
     x = 16;

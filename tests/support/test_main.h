@@ -7,6 +7,13 @@
 // Nothing a test does lands in the user's folders: before Qt starts, the home folder and
 // the XDG folders (settings, data, cache, state, runtime) point into a temporary folder of
 // this run, removed at its end. Programs the tests start inherit them.
+//
+// The tests speak Chinese, the language the texts are written in, whatever the machine's
+// locale: a Chinese locale before Qt starts (programs the tests start inherit it too), and
+// the application's language made Chinese. A test of another language switches to it
+// (UseLanguage) and back.
+
+#include "core/language.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +50,11 @@ int RunAllTests(int argc, char** argv)
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumivex-tests"));
+    UseLanguage(Language::Chinese);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
