@@ -3,7 +3,6 @@
 #include "core/encoding.h"
 #include "core/tr.h"
 
-#include <QBuffer>
 #include <sodium.h>
 
 #include <algorithm>
@@ -368,21 +367,6 @@ Expected<UnlockedFile> UnlockPackage(const FilePackage& package, const PasswordF
     if (!opened && opened.kind() == FailKind::WrongPassword && !password.encoded)
         return password.encoded.failure();
     return opened;
-}
-
-Expected<QByteArray> LockBytes(const QByteArray& content, const QString& name, const Secret& password, LockCost cost)
-{
-    QBuffer in;
-    in.setData(content);
-    QByteArray container;
-    QBuffer out(&container);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return Failure{FailKind::WriteFailed, Tr("写出临时文件失败")};
-    const Status written = WriteLockedContainer(in, content.size(), name, password, out, cost);
-    if (!written)
-        return written.failure();
-    out.close();
-    return container;
 }
 
 }  // namespace lumivex

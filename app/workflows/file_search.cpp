@@ -228,12 +228,4 @@ Status SaveUnlockedFile(const UnlockedFile& file, const QString& path)
     return WriteOwnerOnlyFileReplacing(path, file.content.view());
 }
 
-Expected<QString> ExtractLockedFileTo(const FilePackage& package, const Secret& password, const QString& folder)
-{
-    const Expected<UnlockedFile> unlocked = UnlockPackage(package, password);
-    if (!unlocked)
-        return unlocked.failure();
-    return ExtractUnlockedFileTo(*unlocked, folder);
-}
-
 }  // namespace lumivex

@@ -1,7 +1,6 @@
 #include "secret.h"
 
 #include <sodium.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <utility>
@@ -45,28 +44,6 @@ Secret::~Secret()
 {
     if (data_)
         sodium_free(data_);
-}
-
-Secret Secret::FromText(QString& text)
-{
-    // At most 3 UTF-8 bytes per UTF-16 unit (a surrogate pair's 4 bytes come from 2 units).
-    Secret secret(std::size_t(text.size()) * 3 + 1);
-    if (secret.valid() && !text.isEmpty()) {
-        int32_t written = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strToUTF8WithSub(reinterpret_cast<char*>(secret.data_), int32_t(secret.capacity_), &written,
-                           reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), 0xFFFD, nullptr,
-                           &status);
-        secret.setSize(U_SUCCESS(status) ? std::size_t(written) : 0);
-    }
-    if (!text.isEmpty()) {
-        // data() detaches a shared string first; then the characters this copy holds are
-        // overwritten before its memory goes back.
-        QChar* own = text.data();
-        sodium_memzero(own, std::size_t(text.size()) * sizeof(QChar));
-        text.clear();
-    }
-    return secret;
 }
 
 bool Secret::append(unsigned char byte)

@@ -6,7 +6,6 @@
 //   SecretBytes  a fixed-size buffer: the content of a file opened from a locked one
 
 #include <QByteArrayView>
-#include <QString>
 #include <cstddef>
 
 namespace lumivex {
@@ -21,14 +20,6 @@ public:
     Secret(const Secret&) = delete;
     Secret& operator=(const Secret&) = delete;
     ~Secret();
-
-    // The UTF-8 form of text (an unpaired surrogate becomes U+FFFD; a text of more than
-    // 21 845 units, which does not fit, gives an empty secret), written straight into
-    // guarded memory; text's own characters are then overwritten and text is cleared. (A
-    // QString shared with another owner, such as a line edit, is wiped only in this copy:
-    // the caller clears that owner first.) These are the bytes as typed: EncodePassword
-    // (password.h) turns them into a password.
-    static Secret FromText(QString& text);
 
     const unsigned char* data() const { return data_; }
     std::size_t size() const { return size_; }

@@ -16,6 +16,8 @@
 
 #include "common/picture_limits.h"
 
+#include "payload_file.h"
+
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +65,7 @@ TEST(EngineArithmetic, AutomaticDepthMatchesTheEngine)
                 if (length > (std::int64_t(1) << 24))
                     continue;
                 murk::PayloadStream payload =
-                    murk::PayloadStream::FromBytes(std::vector<std::uint8_t>(std::size_t(length), 0x5a));
+                    test_shared::PayloadOf(std::vector<std::uint8_t>(std::size_t(length), 0x5a));
                 ASSERT_EQ(lumivex::AdaptiveDepthFor(length, QSize(width, height)),
                           murk::EmbedAdaptive(picture, payload, console))
                     << width << " x " << height << ", " << length << " bytes";
