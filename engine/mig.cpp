@@ -4,6 +4,8 @@
 #include "picture_io.h"
 #include "resize.h"
 
+#include "common/binarise.h"
+
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
@@ -13,20 +15,6 @@
 #include <vector>
 
 namespace murk {
-
-cv::Mat Binarise(const cv::Mat& picture) {
-  CV_Assert(picture.depth() == CV_8U);
-  double lo = 0, hi = 0;
-  cv::minMaxLoc(picture.reshape(1), &lo, &hi);
-  cv::Mat lut(1, 256, CV_8U, cv::Scalar(0));
-  const int low = static_cast<int>(lo), span = static_cast<int>(hi) - low;
-  if (span > 0) {
-    for (int v = low; v < 256; ++v) lut.at<std::uint8_t>(v) = 2 * (v - low) > span ? 1 : 0;
-  }
-  cv::Mat out;
-  cv::LUT(picture, lut, out);
-  return out;
-}
 
 cv::Size SizeStep(int h, int w, int H, int W) {
   const int T = static_cast<int>(0.8 * std::min(H, W));
@@ -66,7 +54,7 @@ void HideInfoPicture(cv::Mat& carrier, const cv::Mat& info, int k, const std::st
   CV_Assert(carrier.type() == CV_8UC3 && info.type() == CV_8UC3 && k >= 0 && k < 3);
   // Only channel k of the binarised picture is written; lo and hi span all three channels.
   cv::Mat bits;
-  cv::extractChannel(Binarise(info), bits, k);
+  cv::extractChannel(common::Binarise(info), bits, k);
   const cv::Size size = SizeStep(info.rows, info.cols, carrier.rows, carrier.cols);
   if (size.width < 1 || size.height < 1) {
     Fail("info picture shrinks to nothing at the carrier's size " + std::to_string(carrier.cols) + "x" +

@@ -2,10 +2,14 @@
 #include "engine_test_util.h"
 #include "mig.h"
 
+#include "common/binarise.h"
+
 #include <opencv2/imgproc.hpp>
 
 namespace murk::testing {
 namespace {
+
+using common::Binarise;
 
 struct PlacementCase {
   int h, w, H, W;     // info and carrier, rows x columns
