@@ -84,8 +84,9 @@ check_files() {
     for soname in $(objdump -p "$file" | awk '$1 == "NEEDED" { print $2 }'); do
       # Where the loader finds it for this file, then the package that holds that file.
       # (The loader itself is listed by its path alone.)
-      path=$(ldd "$file" | awk -v so="$soname" '$1 == so && $2 == "=>" { print $3; exit }
-                                                $1 ~ "/" so "$" { print $1; exit }')
+      # awk reads to the end: ldd, cut short, would fail the pipeline at random.
+      path=$(ldd "$file" | awk -v so="$soname" '!found && $1 == so && $2 == "=>" { print $3; found = 1 }
+                                                !found && $1 ~ "/" so "$" { print $1; found = 1 }')
       [ -n "$path" ] && [ "$path" != "not" ] || fail "${file#"$root"} needs $soname, which this system lacks"
       owner=$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1 || true)
       [ -n "$owner" ] || owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1 || true)
