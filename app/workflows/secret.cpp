@@ -11,60 +11,36 @@ namespace {
 constexpr std::size_t kMaxCapacity = 1 << 16;
 }
 
-Secret::Secret(std::size_t capacity)
-{
-    if (sodium_init() < 0)
-        return;
-    capacity = std::clamp<std::size_t>(capacity, 1, kMaxCapacity);
-    data_ = static_cast<unsigned char*>(sodium_malloc(capacity));
-    if (data_)
-        capacity_ = capacity;
-}
+Secret::Secret(std::size_t capacity) : room_(std::clamp<std::size_t>(capacity, 1, kMaxCapacity)) {}
 
-Secret::Secret(Secret&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
-{
-}
+Secret::Secret(Secret&& other) noexcept : room_(std::move(other.room_)), size_(std::exchange(other.size_, 0)) {}
 
 Secret& Secret::operator=(Secret&& other) noexcept
 {
-    if (this != &other) {
-        if (data_)
-            sodium_free(data_);  // wipes before freeing
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-    }
+    room_ = std::move(other.room_);
+    size_ = std::exchange(other.size_, 0);
     return *this;
-}
-
-Secret::~Secret()
-{
-    if (data_)
-        sodium_free(data_);
 }
 
 bool Secret::append(unsigned char byte)
 {
-    if (!data_ || size_ >= capacity_)
+    if (size_ >= capacity())
         return false;
-    data_[size_++] = byte;
+    room_.data()[size_++] = byte;
     return true;
 }
 
 void Secret::chop()
 {
     if (size_ > 0)
-        data_[--size_] = 0;
+        room_.data()[--size_] = 0;
 }
 
 void Secret::chopLineEnd()
 {
-    if (size_ > 0 && data_[size_ - 1] == '\n') {
+    if (size_ > 0 && data()[size_ - 1] == '\n') {
         chop();
-        if (size_ > 0 && data_[size_ - 1] == '\r')
+        if (size_ > 0 && data()[size_ - 1] == '\r')
             chop();
     }
 }
@@ -75,14 +51,14 @@ bool Secret::equals(const Secret& other) const
         return false;
     if (size_ == 0)
         return true;
-    return sodium_memcmp(data_, other.data_, size_) == 0;
+    return sodium_memcmp(data(), other.data(), size_) == 0;
 }
 
 void Secret::setSize(std::size_t size)
 {
-    size_ = std::min(size, capacity_);
-    if (data_)
-        sodium_memzero(data_ + size_, capacity_ - size_);
+    size_ = std::min(size, capacity());
+    if (valid())
+        sodium_memzero(room_.data() + size_, capacity() - size_);
 }
 
 SecretBytes::SecretBytes(std::size_t size)
