@@ -12,25 +12,30 @@ qint64 NowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
 }
+}  // namespace
 
-bool RepaintsOnHover(QEvent* event)
+HoverButton::HoverButton(QSize size, QWidget* parent) : QAbstractButton(parent), size_(size)
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    resize(size);
+}
+
+bool HoverButton::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave:
     case QEvent::HoverEnter:
-    case QEvent::HoverLeave: return true;
-    default: return false;
+    case QEvent::HoverLeave: update(); break;
+    default: break;
     }
+    return QAbstractButton::event(event);
 }
-}  // namespace
 
-SkinButton::SkinButton(skins::Skin skin, QWidget* parent) : QAbstractButton(parent), skin_(skin)
+SkinButton::SkinButton(skins::Skin skin, QWidget* parent) : HoverButton(skins::SkinSize(skin), parent), skin_(skin)
 {
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    resize(skins::SkinSize(skin));
     setAccessibleName(skins::SkinAction(skin));
 }
 
@@ -51,11 +56,6 @@ skins::Look SkinButton::look() const
     return skins::Look::Normal;
 }
 
-QSize SkinButton::sizeHint() const
-{
-    return skins::SkinSize(skin_);
-}
-
 void SkinButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -64,21 +64,10 @@ void SkinButton::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, skins::Picture(skin_, look(), devicePixelRatioF()));
 }
 
-bool SkinButton::event(QEvent* event)
-{
-    if (RepaintsOnHover(event))
-        update();
-    return QAbstractButton::event(event);
-}
-
 TextButton::TextButton(const QString& text, QSize size, bool primary, QWidget* parent)
-    : QAbstractButton(parent), size_(size), primary_(primary)
+    : HoverButton(size, parent), primary_(primary)
 {
     setText(text);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    resize(size);
 }
 
 void TextButton::paintEvent(QPaintEvent*)
@@ -87,25 +76,14 @@ void TextButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         painter.setOpacity(0.45);
     const skins::Look look = isDown() ? skins::Look::Pressed : (underMouse() ? skins::Look::Hover : skins::Look::Normal);
-    painter.drawPixmap(0, 0, skins::TextButton(text(), size_, look, devicePixelRatioF(), primary_));
-}
-
-bool TextButton::event(QEvent* event)
-{
-    if (RepaintsOnHover(event))
-        update();
-    return QAbstractButton::event(event);
+    painter.drawPixmap(0, 0, skins::TextButton(text(), sizeHint(), look, devicePixelRatioF(), primary_));
 }
 
 ChannelButton::ChannelButton(const QString& text, const QColor& colour, QSize size, QWidget* parent)
-    : QAbstractButton(parent), colour_(colour), size_(size)
+    : HoverButton(size, parent), colour_(colour)
 {
     setText(text);
     setCheckable(true);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    resize(size);
 }
 
 void ChannelButton::paintEvent(QPaintEvent*)
@@ -123,13 +101,6 @@ void ChannelButton::paintEvent(QPaintEvent*)
     painter.setFont(skins::UiFont(13, isChecked()));
     painter.setPen(isChecked() ? QColor(Qt::white) : skins::palette::Muted());
     painter.drawText(rect(), Qt::AlignCenter, text());
-}
-
-bool ChannelButton::event(QEvent* event)
-{
-    if (RepaintsOnHover(event))
-        update();
-    return QAbstractButton::event(event);
 }
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent, int pixelSize) : QLabel(text, parent)
