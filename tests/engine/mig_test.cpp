@@ -3,6 +3,7 @@
 #include "mig.h"
 
 #include "common/binarise.h"
+#include "common/info_placement.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -10,6 +11,8 @@ namespace murk::testing {
 namespace {
 
 using common::Binarise;
+using common::RegionOrigin;
+using common::SizeStep;
 
 struct PlacementCase {
   int h, w, H, W;     // info and carrier, rows x columns
