@@ -17,7 +17,11 @@
 # Goals: clean photos called suspect at most 1 in 24; every picture at rate 0.2 or more and 3
 # of 4 at 0.1 called suspect; mean absolute error of the rate <= 0.03; texts in plain layouts
 # shown for nearly all. The analysis's own time on a 12-megapixel picture is printed against
-# the engine's decode of it.
+# the engine's decode of it. The analysis of a list, lumivex-cli analyze (one program, one
+# engine session, this program's own detection and the analysis of each picture), against
+# decoding each picture once in a process of its own: at most 0.5 x that, on the goal set's
+# crops, on the wallpapers as PNG pictures (also with an Exif chunk) and on the wallpaper
+# JPEGs.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -175,4 +179,52 @@ if [ -x "$decoder" ]; then
   analysis=$(sed -n 's/.*whole analysis \([0-9.]*\) s.*/\1/p' "$out/time.txt")
   echo "  a decode-only process (the picture library's codec, process start included): $process s;" \
     "the analysis is $(awk -v a="$analysis" -v p="$process" 'BEGIN { printf "%.2f", a / p }') x that"
+fi
+echo
+echo "== Analysis of a list: lumivex-cli analyze against one decode-only process per picture"
+cli=$build/bin/lumivex-cli
+if [ -x "$cli" ] && [ -x "$decoder" ]; then
+  export QT_QPA_PLATFORM=offscreen
+  export XDG_RUNTIME_DIR=$out/runtime
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  # The wallpapers as PNG pictures: plain ones (metadata stripped), and with the Exif chunk
+  # the conversion keeps from the JPEG, which takes libpng's streaming decode rather than
+  # the engine's plain one (common/plain_png.h).
+  rm -rf "$out/list" "$out/list-exif" && mkdir -p "$out/list" "$out/list-exif"
+  for f in "${wall_jpegs[@]}"; do
+    name=$(basename "$(dirname "$(dirname "$(dirname "$f")")")").png
+    convert "$f" -strip "$out/list/$name" 2>/dev/null
+    convert "$f" "$out/list-exif/$name" 2>/dev/null
+  done
+  # As a user's pictures are: settled on disk (the session keeps a picture decoded only
+  # then), and the program's data folder written out before anything is timed.
+  touch -d '1 minute ago' "$out"/crops/*.png "$out"/list/*.png "$out"/list-exif/*.png
+  "$cli" capacity "$out/list/Path.png" >/dev/null 2>&1
+  now() { date +%s%N; }
+  median() { sort -n | sed -n 2p; }
+  list_ratio() {
+    local label=$1
+    shift
+    local a=() d=() t0
+    for _ in 1 2 3; do
+      t0=$(now)
+      "$cli" analyze "$@" >/dev/null 2>&1
+      a+=($(($(now) - t0)))
+      t0=$(now)
+      for p in "$@"; do "$decoder" decode "$p"; done
+      d+=($(($(now) - t0)))
+    done
+    local am dm
+    am=$(printf '%s\n' "${a[@]}" | median)
+    dm=$(printf '%s\n' "${d[@]}" | median)
+    awk -v l="$label" -v n="$#" -v a="$am" -v d="$dm" 'BEGIN {
+      printf "  %-44s analyze %.2f s, decode processes %.2f s: ratio %.2f (goal <= 0.5)\n", l " (" n ")", a / 1e9, d / 1e9, a / d }'
+  }
+  list_ratio "crops of photos, 384 x 384 PNG" "$out"/crops/*.png
+  list_ratio "wallpaper photos, 2560 x 1600 PNG" "$out"/list/*.png
+  list_ratio "the same PNGs with an Exif chunk" "$out"/list-exif/*.png
+  list_ratio "wallpaper photos, 2560 x 1600 JPEG" "${wall_jpegs[@]}"
+  echo "  (load: $(uptime | sed 's/.*load average: //'))"
+else
+  echo "missing $cli or $decoder: skipped"
 fi

@@ -1,5 +1,6 @@
 #include "plain_png.h"
 
+#include "exif_orientation.h"
 #include "large_memory.h"
 #include "picture_limits.h"
 
@@ -174,6 +175,7 @@ cv::Mat DecodePlainPng(unsigned char* data, std::size_t size, PlainPixels pixels
   unsigned char* compressed = nullptr;  // the image data, gathered
   std::size_t compressed_size = 0;
   enum { kBefore, kIn, kAfter } image_data = kBefore;
+  bool exif_read = false;
   for (std::size_t at = 8;;) {
     if (size - at < 12) return cv::Mat();
     const std::uint32_t length = Be32(data + at);
@@ -201,10 +203,18 @@ cv::Mat DecodePlainPng(unsigned char* data, std::size_t size, PlainPixels pixels
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       if (length != 0) return cv::Mat();
       break;
-    } else if ((type[0] & 0x20) == 0 || std::memcmp(type, "tRNS", 4) == 0 || std::memcmp(type, "eXIf", 4) == 0 ||
-               length > kLibpngMaxChunk) {
-      // A second header, a palette, an unknown critical chunk; transparency and Exif,
-      // which the general decode weighs.
+    } else if (std::memcmp(type, "eXIf", 4) == 0) {
+      // The library reads the first Exif chunk (libpng takes a later one only where it drops
+      // the first, for its byte order, which such data never passes here). A picture it turns
+      // is the general decode's; an upright picture's Exif changes nothing.
+      if (!exif_read) {
+        const bool tiff = length >= 8 && body[0] == body[1] && (body[0] == 'I' || body[0] == 'M');
+        if (!tiff || length > kLibpngMaxChunk || ExifTurns(ExifOrientation(body, length))) return cv::Mat();
+        exif_read = true;
+      }
+    } else if ((type[0] & 0x20) == 0 || std::memcmp(type, "tRNS", 4) == 0 || length > kLibpngMaxChunk) {
+      // A second header, a palette, an unknown critical chunk; transparency, which the
+      // general decode weighs.
       return cv::Mat();
     }
     if (!is_image_data && image_data == kIn) image_data = kAfter;

@@ -22,8 +22,9 @@ bool MayBePlainPng(const unsigned char* head, PlainPixels pixels);
 // Decodes a plain PNG file held whole in memory; size is the file's. Plain: the head
 // above, a size within the picture limits, every chunk's CRC sound and every chunk within
 // libpng's limits, the image data chunks consecutive and filled exactly by one zlib stream
-// (32 KiB window, no preset dictionary) of the filtered rows, no palette, transparency or
-// Exif chunk, no unknown critical chunk, an empty end chunk. An empty Mat for any other
+// (32 KiB window, no preset dictionary) of the filtered rows, no palette or transparency,
+// the first Exif chunk (if any) TIFF data that does not turn the picture (exif_orientation.h), no unknown
+// critical chunk, an empty end chunk. An empty Mat for any other
 // file. The image data is gathered in place, so the bytes change. The picture's memory
 // comes from LargeMat (large_memory.h).
 cv::Mat DecodePlainPng(unsigned char* file, std::size_t size, PlainPixels pixels);

@@ -98,15 +98,35 @@ double EvenedP(const Histogram& h, std::uint64_t* used) {
 // Counts of -2..2 for each AC mode (index mode * 5 + value + 2).
 using ModeCounts = std::array<std::uint64_t, 64 * 5>;
 
-void AddRow(Histogram& h, ModeCounts& modes, const JpegComponent& c, int row) {
+// One table for both counts, one increment per coefficient and no branch: values -2..2 by
+// their mode (cells 0 .. 319, as ModeCounts), larger ones by their value alone (cells from
+// kLarge on, value + kRange, as Histogram). 32-bit cells: they are drained after every
+// sixty-fourth of the rows, which holds far fewer coefficients than that.
+constexpr std::size_t kLarge = 64 * 5;
+using Counts = std::vector<std::uint32_t>;
+
+void AddRow(Counts& counts, const JpegComponent& c, int row) {
   const std::int16_t* block = c.rows[static_cast<std::size_t>(row)];
+  std::uint32_t* const cells = counts.data();
   for (int b = 0; b < c.blocks_wide; ++b, block += 64) {
     for (int k = 1; k < 64; ++k) {
       const int v = std::clamp<int>(block[k], -kRange, kRange - 1);
-      ++h[static_cast<std::size_t>(v + kRange)];
-      if (v >= -2 && v <= 2) ++modes[static_cast<std::size_t>(k * 5 + v + 2)];
+      const bool small = static_cast<unsigned>(v + 2) <= 4u;
+      const std::size_t cell = small ? static_cast<std::size_t>(k * 5 + v + 2) : kLarge + static_cast<std::size_t>(v + kRange);
+      ++cells[cell];
     }
   }
+}
+
+// Adds the counts of rows taken since the last call into the histogram and the modes, and
+// clears them.
+void Drain(Counts& counts, Histogram& h, ModeCounts& modes) {
+  for (std::size_t k = 0; k < kLarge; ++k) {
+    modes[k] += counts[k];
+    h[static_cast<std::size_t>(static_cast<int>(k % 5) - 2 + kRange)] += counts[k];
+  }
+  for (std::size_t v = 0; v < h.size(); ++v) h[v] += counts[kLarge + v];
+  std::fill(counts.begin(), counts.end(), 0u);
 }
 
 // The median over the AC modes with enough counts of (h(+v) - h(-v)) / (h(+v) + h(-v)):
@@ -131,6 +151,7 @@ JpegResult AnalyseJpeg(const std::vector<JpegComponent>& components) {
   JpegResult out;
   Histogram h(2 * kRange, 0);
   ModeCounts modes{};
+  Counts counts(kLarge + 2 * kRange, 0u);
   // Prefixes of 1/64 of every component's block rows at a time: the order of a scan's
   // MCU rows, whatever the sampling.
   constexpr int kSteps = 64;
@@ -143,8 +164,9 @@ JpegResult AnalyseJpeg(const std::vector<JpegComponent>& components) {
     for (std::size_t i = 0; i < components.size(); ++i) {
       const JpegComponent& c = components[i];
       const int upto = static_cast<int>((static_cast<long long>(c.blocks_high) * step + kSteps - 1) / kSteps);
-      for (; done[i] < std::min<int>(upto, static_cast<int>(c.rows.size())); ++done[i]) AddRow(h, modes, c, done[i]);
+      for (; done[i] < std::min<int>(upto, static_cast<int>(c.rows.size())); ++done[i]) AddRow(counts, c, done[i]);
     }
+    Drain(counts, h, modes);
     if (!evened) continue;
     std::uint64_t used = 0;
     const double p = EvenedP(h, &used);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <limits>
 #include <utility>
 
@@ -76,9 +77,17 @@ constexpr int kBandRows = 32;
 // added into per-column sums: the weight, the weighted residual and the weighted flip
 // prediction, each residual and prediction 4 x its value and times the sample's x -
 // flipped x. Plain float arithmetic, no branch: the compiler's vector lanes take it.
-void WsRow(const float* __restrict a, const float* __restrict b, const float* __restrict c, const float* __restrict sa,
-           const float* __restrict sb, const float* __restrict sc, std::size_t n, float* __restrict sum_w,
-           float* __restrict sum_r, float* __restrict sum_f) {
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define MURK_WS_INLINE inline __attribute__((always_inline))
+#define MURK_WS_AVX2 1
+#else
+#define MURK_WS_INLINE inline
+#endif
+
+MURK_WS_INLINE void WsRowBody(const float* __restrict a, const float* __restrict b, const float* __restrict c,
+                              const float* __restrict sa, const float* __restrict sb, const float* __restrict sc,
+                              std::size_t n, float* __restrict sum_w, float* __restrict sum_r,
+                              float* __restrict sum_f) {
   for (std::size_t x = 1; x + 1 < n; ++x) {
     const float edges = a[x] + b[x - 1] + b[x + 1] + c[x];
     const float corners = a[x - 1] + a[x + 1] + c[x - 1] + c[x + 1];
@@ -98,6 +107,39 @@ void WsRow(const float* __restrict a, const float* __restrict b, const float* __
     sum_r[x] += weight * residual;
     sum_f[x] += weight * flip;
   }
+}
+
+using WsRowFn = void (*)(const float*, const float*, const float*, const float*, const float*, const float*,
+                         std::size_t, float*, float*, float*);
+
+void WsRowPlain(const float* a, const float* b, const float* c, const float* sa, const float* sb, const float* sc,
+                std::size_t n, float* sum_w, float* sum_r, float* sum_f) {
+  WsRowBody(a, b, c, sa, sb, sc, n, sum_w, sum_r, sum_f);
+}
+
+#ifdef MURK_WS_AVX2
+// The same terms in the wider lanes of AVX2 where the processor has them: every lane does
+// the same single-precision operations in the same order (no fused multiply-add), so the
+// sums are the same to the bit.
+__attribute__((target("avx2"))) void WsRowAvx2(const float* a, const float* b, const float* c, const float* sa,
+                                               const float* sb, const float* sc, std::size_t n, float* sum_w,
+                                               float* sum_r, float* sum_f) {
+  WsRowBody(a, b, c, sa, sb, sc, n, sum_w, sum_r, sum_f);
+}
+#endif
+
+WsRowFn ChooseWsRow() {
+#ifdef MURK_WS_AVX2
+  if (__builtin_cpu_supports("avx2")) return WsRowAvx2;
+#endif
+  return WsRowPlain;
+}
+
+// WS terms of one row, in the widest lanes the processor has.
+void WsRow(const float* a, const float* b, const float* c, const float* sa, const float* sb, const float* sc,
+           std::size_t n, float* sum_w, float* sum_r, float* sum_f) {
+  static const WsRowFn row = ChooseWsRow();
+  row(a, b, c, sa, sb, sc, n, sum_w, sum_r, sum_f);
 }
 
 double Clamp(double x, double lo, double hi) { return std::min(hi, std::max(lo, x)); }
@@ -236,22 +278,30 @@ double JpegTrace(const SampleView& view) {
   };
   // coef[alignment][mode][block]
   std::vector<float> coef(static_cast<std::size_t>(64) * kTraceModes.size() * blocks);
-  std::array<float, 64> block{};
-  for (int a = 0; a < 64; ++a) {
-    const int dy = a / 8, dx = a % 8;
-    for (int bi = 0; bi < gi; ++bi) {
-      for (int bj = 0; bj < gj; ++bj) {
-        const int i = static_cast<int>(static_cast<long long>(bi) * brows / gi);
-        const int j = static_cast<int>(static_cast<long long>(bj) * bcols / gj);
-        const int y0 = std::min(dy + 8 * i, rows - 8), x0 = std::min(dx + 8 * j, cols - 8);
-        for (int y = 0; y < 8; ++y) {
-          for (int x = 0; x < 8; ++x) block[y * 8 + x] = luma(y0 + y, x0 + x);
+  // The 64 alignments' blocks of one grid point lie in a window of 15 x 15 pixels from
+  // (top, left); its luma is taken once. Each coefficient is summed over k = 0..63 in
+  // order, the modes side by side.
+  constexpr int kWindow = 15;
+  std::array<float, kWindow * kWindow> window{};
+  for (int bi = 0; bi < gi; ++bi) {
+    const int i = static_cast<int>(static_cast<long long>(bi) * brows / gi);
+    const int top = std::min(8 * i, rows - 8);
+    for (int bj = 0; bj < gj; ++bj) {
+      const int j = static_cast<int>(static_cast<long long>(bj) * bcols / gj);
+      const int left = std::min(8 * j, cols - 8);
+      for (int y = 0; y < kWindow && top + y < rows; ++y) {
+        for (int x = 0; x < kWindow && left + x < cols; ++x) window[y * kWindow + x] = luma(top + y, left + x);
+      }
+      for (int a = 0; a < 64; ++a) {
+        const int dy = a / 8, dx = a % 8;
+        const int oy = std::min(dy + 8 * i, rows - 8) - top, ox = std::min(dx + 8 * j, cols - 8) - left;
+        std::array<float, kTraceModes.size()> c{};
+        for (int k = 0; k < 64; ++k) {
+          const float sample = window[(oy + k / 8) * kWindow + ox + k % 8];
+          for (std::size_t m = 0; m < kTraceModes.size(); ++m) c[m] += basis[m][k] * sample;
         }
-        for (std::size_t m = 0; m < kTraceModes.size(); ++m) {
-          float c = 0;
-          for (int k = 0; k < 64; ++k) c += basis[m][k] * block[k];
-          coef[(static_cast<std::size_t>(a) * kTraceModes.size() + m) * blocks + bi * gj + bj] = c;
-        }
+        for (std::size_t m = 0; m < kTraceModes.size(); ++m)
+          coef[(static_cast<std::size_t>(a) * kTraceModes.size() + m) * blocks + bi * gj + bj] = c[m];
       }
     }
   }
@@ -271,28 +321,39 @@ double JpegTrace(const SampleView& view) {
   const auto& cosine = tables[0];
   const auto& sine = tables[1];
   double score = 0;
-  std::array<double, 64> z{};
+  constexpr int kSteps = kTraceMaxStep - kTraceMinStep + 1;
+  // z[step][alignment]; each step's sums run over the blocks in order, the steps side by
+  // side (their sums are independent), without a branch: a coefficient quantised to zero
+  // adds nothing.
+  std::array<std::array<double, 64>, kSteps> z{};
   for (std::size_t m = 0; m < kTraceModes.size(); ++m) {
-    for (int q = kTraceMinStep; q <= kTraceMaxStep; ++q) {
-      for (int a = 0; a < 64; ++a) {
-        const float* c = &coef[(static_cast<std::size_t>(a) * kTraceModes.size() + m) * blocks];
-        double re = 0, im = 0;
-        int n = 0;
-        const float inv = 1.0f / static_cast<float>(q);
-        for (int k = 0; k < blocks; ++k) {
-          if (std::abs(c[k]) < 0.5f * q) continue;
-          const float turns = c[k] * inv;
-          const int at = static_cast<int>((turns - std::floor(turns)) * kTurnSteps) & (kTurnSteps - 1);
-          re += cosine[at];
-          im += sine[at];
-          ++n;
+    for (int a = 0; a < 64; ++a) {
+      const float* c = &coef[(static_cast<std::size_t>(a) * kTraceModes.size() + m) * blocks];
+      std::array<double, kSteps> re{}, im{};
+      std::array<int, kSteps> n{};
+      for (int k = 0; k < blocks; ++k) {
+        for (int s = 0; s < kSteps; ++s) {
+          const int q = kTraceMinStep + s;
+          const bool counted = !(std::abs(c[k]) < 0.5f * q);
+          const float turns = c[k] * (1.0f / static_cast<float>(q));
+          // floor(turns) without a library call (|turns| < 2^24: a coefficient over a step).
+          float whole = static_cast<float>(static_cast<int>(turns));
+          whole -= whole > turns ? 1.0f : 0.0f;
+          const int at = static_cast<int>((turns - whole) * kTurnSteps) & (kTurnSteps - 1);
+          re[s] += counted ? cosine[at] : 0.0f;
+          im[s] += counted ? sine[at] : 0.0f;
+          n[s] += counted;
         }
-        z[a] = n >= 16 ? std::sqrt(re * re + im * im) / std::sqrt(static_cast<double>(n)) : 0;
       }
-      std::array<double, 64> sorted = z;
+      for (int s = 0; s < kSteps; ++s) {
+        z[s][a] = n[s] >= 16 ? std::sqrt(re[s] * re[s] + im[s] * im[s]) / std::sqrt(static_cast<double>(n[s])) : 0;
+      }
+    }
+    for (const std::array<double, 64>& zs : z) {
+      std::array<double, 64> sorted = zs;
       std::nth_element(sorted.begin(), sorted.begin() + 32, sorted.end());
       const double median = sorted[32];
-      score = std::max(score, *std::max_element(z.begin(), z.end()) - median);
+      score = std::max(score, *std::max_element(zs.begin(), zs.end()) - median);
     }
   }
   return score;
@@ -624,11 +685,20 @@ LsbResult AnalyseLsb(const SampleView& view) {
   const bool grey = view.channels == 1 || ChannelsEqual(view);
   const int count = grey ? 1 : std::min(view.channels, 3);
   std::vector<ChannelResult> channels(count);
+  // The channels and the trace read the samples only and share nothing: each on a thread
+  // of its own, the first channel on this one (the same figures as one after another).
+  std::future<double> trace = std::async(std::launch::async, [&view] { return JpegTrace(view); });
+  std::vector<std::future<void>> others;
   for (int c = 0; c < count; ++c) {
     channels[c].channel = c;
-    channels[c].estimates = EstimateChannel(view, c, &channels[c].shape);
+    if (c == 0) continue;
+    others.push_back(std::async(std::launch::async, [&view, &channels, c] {
+      channels[c].estimates = EstimateChannel(view, c, &channels[c].shape);
+    }));
   }
-  LsbResult out = Decide(std::move(channels), JpegTrace(view));
+  channels[0].estimates = EstimateChannel(view, 0, &channels[0].shape);
+  for (std::future<void>& f : others) f.get();
+  LsbResult out = Decide(std::move(channels), trace.get());
   out.grey = grey;
   return out;
 }

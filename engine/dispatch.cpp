@@ -1,5 +1,6 @@
 #include "dispatch.h"
 
+#include "analysis_verbs.h"
 #include "bin.h"
 #include "dtf.h"
 #include "jpeg_hide.h"
@@ -80,6 +81,9 @@ const Verb kVerbs[] = {
     {"en_jpg", 4, [](const Args& a, std::ostream& out) { EnJpg(a[2], a[3], a[4], out); }},
     {"de_jpg", 3, [](const Args& a, std::ostream& out) { DeJpg(a[2], a[3], out); }},
     {"cap_jpg", 3, [](const Args& a, std::ostream& out) { CapJpg(a[2], a[3], out); }},
+    // What other programs hid (analysis_verbs.h); not in the usage text either.
+    {"analyse", 3, [](const Args& a, std::ostream& out) { Analyse(a[2], a[3], out); }},
+    {"analyse_find", 4, [](const Args& a, std::ostream& out) { AnalyseFind(a[2], a[3], a[4], out); }},
 };
 
 }  // namespace
@@ -98,7 +102,8 @@ int Run(const Args& args, std::ostream& out) {
                           " arguments, not " + std::to_string(n - 2));
       }
       out << verb.name << '\n';
-      if (!IsJpegVerb(verb.name)) DropKeptJpeg();  // a kept JPEG never shares memory with a picture verb
+      // A kept JPEG never shares memory with a picture verb; the analysis keeps it for a JPEG.
+      if (!IsJpegVerb(verb.name) && !IsAnalysisVerb(verb.name)) DropKeptJpeg();
       verb.run(args, out);
       out.flush();
       return 0;

@@ -95,13 +95,61 @@ struct Symbols {
   }
 };
 
-void CopyTable(const JHUFF_TBL* from, JHUFF_TBL** to, jpeg_compress_struct* out) {
-  if (from == nullptr) return;
+// Adds the symbols `missing` to a Huffman table, changing as few code lengths as it can:
+// a symbol goes in at 16 bits where the code has room for one more (a code must leave the
+// all-ones word of every length unused), else the longest code shorter than 16 bits (the
+// last of its length, the least frequent) is split into two one bit longer, one for it and
+// one for the new symbol. False when no code can be split (every code 16 bits long).
+bool AddSymbols(JHUFF_TBL* table, const std::vector<int>& missing) {
+  if (missing.empty()) return true;
+  struct Code {
+    int length, symbol;
+  };
+  std::vector<Code> codes;
+  long used = 0;  // in units of 2^-16
+  for (int length = 1, i = 0; length <= 16; ++length) {
+    for (int k = 0; k < table->bits[length]; ++k, ++i) {
+      codes.push_back({length, table->huffval[i]});
+      used += 1L << (16 - length);
+    }
+  }
+  for (int symbol : missing) {
+    if ((1L << 16) - used >= 2) {
+      codes.push_back({16, symbol});
+      used += 1;
+      continue;
+    }
+    int split = -1;
+    for (int i = 0; i < static_cast<int>(codes.size()); ++i) {
+      if (codes[i].length < 16 && (split < 0 || codes[i].length >= codes[split].length)) split = i;
+    }
+    if (split < 0) return false;
+    ++codes[split].length;
+    codes.push_back({codes[split].length, symbol});
+  }
+  if (codes.size() > 256) return false;
+  std::stable_sort(codes.begin(), codes.end(), [](const Code& a, const Code& b) { return a.length < b.length; });
+  std::memset(table->bits, 0, sizeof table->bits);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    ++table->bits[codes[i].length];
+    table->huffval[i] = static_cast<UINT8>(codes[i].symbol);
+  }
+  return true;
+}
+
+void CopyTable(const JHUFF_TBL& from, JHUFF_TBL** to, jpeg_compress_struct* out) {
   if (*to == nullptr) *to = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(out));
-  std::memcpy((*to)->bits, from->bits, sizeof from->bits);
-  std::memcpy((*to)->huffval, from->huffval, sizeof from->huffval);
+  std::memcpy((*to)->bits, from.bits, sizeof from.bits);
+  std::memcpy((*to)->huffval, from.huffval, sizeof from.huffval);
   (*to)->sent_table = FALSE;
 }
+
+// The Huffman tables a sequential file is written with: the source's own, each extended by
+// the symbols the coefficients now need and it lacks (AddSymbols).
+struct CodingTables {
+  JHUFF_TBL dc[NUM_HUFF_TBLS], ac[NUM_HUFF_TBLS];
+  bool has_dc[NUM_HUFF_TBLS] = {}, has_ac[NUM_HUFF_TBLS] = {};
+};
 
 }  // namespace
 
@@ -160,34 +208,40 @@ struct JpegCoefficients::State {
     return true;
   }
 
-  // Whether the source's own Huffman tables can code the coefficients as they are now
-  // (a sequential Huffman file): every AC symbol of the changed blocks (the others were
-  // coded with these tables) and the end of block of the writer's padding blocks, and
-  // every DC difference category up to the largest one two DC values of a component (or
-  // one and the predictor's start, 0) can make, padding blocks making differences the
-  // source did not have.
-  bool SourceTablesFit(const std::vector<std::int16_t*>& blocks, const std::vector<std::size_t>* changed) const {
+  // The tables a sequential Huffman file is written with (CodingTables): every AC symbol
+  // of the changed blocks (the others were coded with the source's tables), the end of
+  // block of the writer's padding blocks, and every DC difference category up to the
+  // largest one two DC values of a component (or one and the predictor's start, 0) can
+  // make, padding blocks making differences the source did not have, must be in them.
+  // False for a progressive or arithmetic-coded file, a table the source lacks, or one
+  // that cannot take its missing symbols: the file then gets tables optimised for it.
+  bool SourceTables(const std::vector<std::int16_t*>& blocks, const std::vector<std::size_t>* changed,
+                    CodingTables* tables) const {
     if (source.progressive_mode || source.arith_code) return false;
+    bool dc_needed[NUM_HUFF_TBLS][256] = {}, ac_needed[NUM_HUFF_TBLS][256] = {};
     std::vector<std::size_t> first(source.num_components + 1, 0);  // each component's first block
     for (int c = 0; c < source.num_components; ++c) {
       const jpeg_component_info& comp = source.comp_info[c];
       first[c + 1] = first[c] + std::size_t(comp.height_in_blocks) * comp.width_in_blocks;
-      const JHUFF_TBL* dc_table = source.dc_huff_tbl_ptrs[comp.dc_tbl_no];
-      const JHUFF_TBL* ac_table = source.ac_huff_tbl_ptrs[comp.ac_tbl_no];
-      if (dc_table == nullptr || ac_table == nullptr || !Symbols(ac_table).has[0x00]) return false;
+      if (comp.dc_tbl_no < 0 || comp.dc_tbl_no >= NUM_HUFF_TBLS || comp.ac_tbl_no < 0 ||
+          comp.ac_tbl_no >= NUM_HUFF_TBLS || source.dc_huff_tbl_ptrs[comp.dc_tbl_no] == nullptr ||
+          source.ac_huff_tbl_ptrs[comp.ac_tbl_no] == nullptr) {
+        return false;
+      }
+      ac_needed[comp.ac_tbl_no][0x00] = true;
+      // A table with every category of 8-bit samples (0..11) needs none added.
+      const Symbols dc(source.dc_huff_tbl_ptrs[comp.dc_tbl_no]);
+      if (std::all_of(dc.has, dc.has + 12, [](bool has) { return has; })) continue;
       int low = 0, high = 0;
       for (std::size_t i = first[c]; i < first[c + 1]; ++i) {
         low = std::min<int>(low, blocks[i][0]);
         high = std::max<int>(high, blocks[i][0]);
       }
-      const Symbols dc(dc_table);
-      for (int category = 0; category <= Category(high - low); ++category) {
-        if (!dc.has[category]) return false;
-      }
+      for (int category = 0; category <= Category(high - low); ++category) dc_needed[comp.dc_tbl_no][category] = true;
     }
-    auto block_fits = [&](std::size_t i) {
+    auto note_block = [&](std::size_t i) {
       const int c = static_cast<int>(std::upper_bound(first.begin(), first.end(), i) - first.begin()) - 1;
-      const Symbols ac(source.ac_huff_tbl_ptrs[source.comp_info[c].ac_tbl_no]);
+      bool* needed = ac_needed[source.comp_info[c].ac_tbl_no];
       int run = 0;
       for (int z = 1; z < 64; ++z) {
         const int v = blocks[i][kZigzag[z]];
@@ -195,27 +249,36 @@ struct JpegCoefficients::State {
           ++run;
           continue;
         }
-        for (; run > 15; run -= 16) {
-          if (!ac.has[0xf0]) return false;
-        }
-        if (!ac.has[(run << 4) | Category(v)]) return false;
+        if (run > 15) needed[0xf0] = true;
+        needed[((run & 15) << 4) | Category(v)] = true;
         run = 0;
       }
-      return true;
     };
     if (changed != nullptr) {
-      for (std::size_t i : *changed) {
-        if (!block_fits(i)) return false;
-      }
-      return true;
+      for (std::size_t i : *changed) note_block(i);
+    } else {
+      for (std::size_t i = 0; i < blocks.size(); ++i) note_block(i);
     }
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-      if (!block_fits(i)) return false;
+    for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
+      for (int ac = 0; ac < 2; ++ac) {
+        const JHUFF_TBL* own = ac ? source.ac_huff_tbl_ptrs[t] : source.dc_huff_tbl_ptrs[t];
+        if (own == nullptr) continue;
+        JHUFF_TBL& table = ac ? tables->ac[t] : tables->dc[t];
+        table = *own;
+        (ac ? tables->has_ac : tables->has_dc)[t] = true;
+        const Symbols present(own);
+        std::vector<int> missing;
+        for (int symbol = 0; symbol < 256; ++symbol) {
+          if ((ac ? ac_needed : dc_needed)[t][symbol] && !present.has[symbol]) missing.push_back(symbol);
+        }
+        if (!AddSymbols(&table, missing)) return false;
+      }
     }
     return true;
   }
 
-  bool WriteTo(std::FILE* file, bool source_tables) const {
+  // Writes the file with tables (null: tables optimised for the coefficients).
+  bool WriteTo(std::FILE* file, const CodingTables* tables) const {
     jpeg_compress_struct out{};
     ErrorManager err;
     InitErrors(&err);
@@ -229,11 +292,11 @@ struct JpegCoefficients::State {
     auto* src = const_cast<jpeg_decompress_struct*>(&source);
     jpeg_copy_critical_parameters(src, &out);
     out.arith_code = source.arith_code;
-    out.optimize_coding = source.arith_code || source_tables ? FALSE : TRUE;
-    if (source_tables) {
+    out.optimize_coding = source.arith_code || tables != nullptr ? FALSE : TRUE;
+    if (tables != nullptr) {
       for (int i = 0; i < NUM_HUFF_TBLS; ++i) {
-        CopyTable(source.dc_huff_tbl_ptrs[i], &out.dc_huff_tbl_ptrs[i], &out);
-        CopyTable(source.ac_huff_tbl_ptrs[i], &out.ac_huff_tbl_ptrs[i], &out);
+        if (tables->has_dc[i]) CopyTable(tables->dc[i], &out.dc_huff_tbl_ptrs[i], &out);
+        if (tables->has_ac[i]) CopyTable(tables->ac[i], &out.ac_huff_tbl_ptrs[i], &out);
       }
       for (int c = 0; c < out.num_components; ++c) {
         out.comp_info[c].dc_tbl_no = source.comp_info[c].dc_tbl_no;
@@ -286,12 +349,16 @@ std::unique_ptr<JpegCoefficients> JpegCoefficients::Read(const std::string& path
 }
 
 int JpegCoefficients::components() const { return state_->source.num_components; }
+int JpegCoefficients::blocks_wide(int c) const { return static_cast<int>(state_->source.comp_info[c].width_in_blocks); }
+int JpegCoefficients::blocks_high(int c) const { return static_cast<int>(state_->source.comp_info[c].height_in_blocks); }
 bool JpegCoefficients::progressive() const { return state_->source.progressive_mode != FALSE; }
 bool JpegCoefficients::arithmetic() const { return state_->source.arith_code != FALSE; }
 
 void JpegCoefficients::Write(const std::string& path, const std::vector<std::size_t>* changed_blocks) const {
-  const bool source_tables = state_->SourceTablesFit(blocks_, changed_blocks);
-  WritePictureFile(path, [this, source_tables](std::FILE* file) { return state_->WriteTo(file, source_tables); });
+  auto tables = std::make_unique<CodingTables>();
+  const bool own = state_->SourceTables(blocks_, changed_blocks, tables.get());
+  const CodingTables* coding = own ? tables.get() : nullptr;
+  WritePictureFile(path, [this, coding](std::FILE* file) { return state_->WriteTo(file, coding); });
 }
 
 }  // namespace murk

@@ -32,6 +32,10 @@ class JpegCoefficients {
   const std::vector<std::int16_t*>& blocks() const { return blocks_; }
 
   int components() const;
+  // Component c's real blocks: blocks_high(c) rows of blocks_wide(c), in blocks() after
+  // those of the components before it.
+  int blocks_wide(int c) const;
+  int blocks_high(int c) const;
   bool progressive() const;
   bool arithmetic() const;
 
@@ -39,9 +43,10 @@ class JpegCoefficients {
   // then renamed (on failure nothing is left and EngineError is thrown). Kept from the
   // source: quantisation tables, components with their sampling factors, block grid,
   // colour space, JFIF density, restart interval, entropy coder (arithmetic stays
-  // arithmetic; a sequential Huffman file keeps its own tables where they code every
-  // symbol of the coefficients, else gets tables optimised for them) and the APPn and COM markers
-  // in their order (Exif with its orientation, ICC profile, comments). A progressive
+  // arithmetic; a sequential Huffman file keeps its own tables, each given the few codes
+  // the changed coefficients need and it lacks, one pass over the coefficients; a
+  // progressive one gets tables optimised for them) and the APPn and COM markers in their
+  // order (Exif with its orientation, ICC profile, comments). A progressive
   // source gives a progressive file (the library's standard scan script), any other a
   // sequential one. changed_blocks, when given, lists (as indices into blocks()) every
   // block changed since the file was read: only those can need a Huffman code the file's

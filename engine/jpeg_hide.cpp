@@ -5,7 +5,16 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define MURK_HIDE_SSE2 1
+#endif
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -223,94 +232,342 @@ const StcColumns& ColumnsFor(int height) {
   return kTables[height - kMinStcHeight];
 }
 
-// The body code's height for a given amount of trellis work (at most this many elements):
-// each step up spends about 4 % fewer changes per bit and doubles the states, so the
-// height is as tall as keeps the search within about 50 ms (AVX2: 20, 40, 50 and 100 ns
-// per element at heights 7 to 10).
-int BodyHeight(std::uint64_t work) {
-  if (work <= (std::uint64_t(1) << 18)) return 10;
-  if (work <= (std::uint64_t(1) << 19)) return 9;
-  if (work <= (std::uint64_t(1) << 20)) return 8;
-  return 7;
+// The index of the lowest set bit of a nonzero word.
+inline int LowestBit(std::uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(bits);
+#elif defined(_MSC_VER) && defined(_M_X64)
+  unsigned long at;
+  _BitScanForward64(&at, bits);
+  return static_cast<int>(at);
+#else
+  int at = 0;
+  while (((bits >> at) & 1) == 0) ++at;
+  return at;
+#endif
+}
+
+// The index of the highest set bit of a nonzero word.
+inline int HighestBit(std::uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return 63 - __builtin_clzll(bits);
+#elif defined(_MSC_VER) && defined(_M_X64)
+  unsigned long at;
+  _BitScanReverse64(&at, bits);
+  return static_cast<int>(at);
+#else
+  int at = 63;
+  while (((bits >> at) & 1) == 0) --at;
+  return at;
+#endif
+}
+
+// A block's AC coefficients that are nonzero and those that are odd: bit k - 1 for
+// coefficient k (1..63).
+struct AcMasks {
+  std::uint64_t nonzero, odd;
+};
+
+inline AcMasks MasksOf(const std::int16_t* block) {
+#ifdef MURK_HIDE_SSE2
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  std::uint64_t zeros = 0, odd = 0;
+  for (int q = 0; q < 4; ++q) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * q));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * q + 8));
+    const auto z = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero))));
+    const auto o = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(
+        _mm_cmpeq_epi16(_mm_and_si128(a, one), one), _mm_cmpeq_epi16(_mm_and_si128(b, one), one))));
+    zeros |= std::uint64_t(z) << (16 * q);
+    odd |= std::uint64_t(o) << (16 * q);
+  }
+  return {~zeros >> 1, odd >> 1};
+#else
+  AcMasks masks{0, 0};
+  for (int k = 1; k < 64; ++k) {
+    masks.nonzero |= std::uint64_t(block[k] != 0) << (k - 1);
+    masks.odd |= std::uint64_t(block[k] & 1) << (k - 1);
+  }
+  return masks;
+#endif
+}
+
+// The positions of every element of a group, the inverse of its walk: for a group of
+// `size` blocks, Of(size)[63 t + k - 1] is the position (from the group's first) of
+// coefficient k of its t-th block. The groups' two sizes each have a table (under 16 KiB).
+class GroupPlaces {
+ public:
+  explicit GroupPlaces(const Layout& layout) {
+    Fill(layout.small, layout.stride_small, &small_);
+    if (layout.large_groups > 0) Fill(layout.small + 1, layout.stride_large, &large_);
+    small_size_ = layout.small;
+  }
+  const std::uint16_t* Of(std::uint64_t size) const { return size == small_size_ ? small_.data() : large_.data(); }
+
+ private:
+  static void Fill(std::uint64_t size, std::uint64_t stride, std::vector<std::uint16_t>* places) {
+    const std::uint64_t count = size * kBlockElements;  // at most 128 x 63
+    places->resize(count);
+    std::uint64_t e = 0;
+    for (std::uint64_t u = 0; u < count; ++u) {
+      (*places)[e] = static_cast<std::uint16_t>(u);
+      e += stride;
+      if (e >= count) e -= count;
+    }
+  }
+
+  std::uint64_t small_size_ = 0;
+  std::vector<std::uint16_t> small_, large_;
+};
+
+// Positions of the order marked where their coefficient is odd and, when asked for, where
+// it is nonzero: bit p - first of each set for position p, in words of 64 bits.
+struct PositionMarks {
+  std::uint64_t first = 0;
+  std::vector<std::uint64_t> nonzero, odd;  // nonzero stays empty when not asked for
+};
+
+// Marks one block's AC coefficients, at the positions place[k - 1] from base.
+inline void MarkBlock(const std::int16_t* block, const std::uint16_t* place, std::uint64_t base,
+                      std::uint64_t from, std::uint64_t to, bool whole, std::uint64_t* nonzero,
+                      std::uint64_t* odd) {
+  const AcMasks masks = MasksOf(block);
+  for (std::uint64_t bits = nonzero != nullptr ? masks.nonzero : masks.odd; bits != 0; bits &= bits - 1) {
+    const int k = LowestBit(bits);
+    const std::uint64_t p = base + place[k];
+    if (!whole && (p < from || p >= to)) continue;
+    const std::uint64_t j = p - from;
+    if (nonzero != nullptr) nonzero[j >> 6] |= std::uint64_t(1) << (j & 63);
+    odd[j >> 6] |= ((masks.odd >> k) & 1) << (j & 63);
+  }
+}
+
+// Marks the positions [from, to) of the order. Only the coefficients of the groups that
+// hold them are visited, block by block, all AC coefficients of a block tested at once and
+// only the marked ones placed (by GroupPlaces).
+void MarkRange(const Layout& layout, const GroupPlaces& places, const std::vector<std::int16_t*>& blocks,
+               std::uint64_t from, std::uint64_t to, bool with_nonzero, PositionMarks* marks) {
+  const std::size_t words = static_cast<std::size_t>((to - from + 63) / 64);
+  marks->first = from;
+  marks->odd.assign(words, 0);
+  marks->nonzero.assign(with_nonzero ? words : 0, 0);
+  if (from >= to) return;
+  std::uint64_t* const nonzero = with_nonzero ? marks->nonzero.data() : nullptr;
+  for (std::uint64_t r = layout.Rank(from), last = layout.Rank(to - 1); r <= last; ++r) {
+    const std::uint64_t group = layout.Group(r), size = layout.Size(group);
+    const std::uint64_t base = layout.group_start[r];
+    const bool whole = base >= from && layout.group_start[r + 1] <= to;
+    const std::uint16_t* place = places.Of(size);
+    for (std::uint64_t t = 0; t < size; ++t, place += kBlockElements) {
+      MarkBlock(blocks[group + layout.groups * t], place, base, from, to, whole, nonzero, marks->odd.data());
+    }
+  }
+}
+
+// Marks every position of the order (n bits per set), the blocks visited in memory order
+// so that their coefficients stream in, whatever group each belongs to.
+void MarkAll(const Layout& layout, const GroupPlaces& places, const std::vector<std::int16_t*>& blocks,
+             bool with_nonzero, PositionMarks* marks) {
+  const std::size_t words = static_cast<std::size_t>((layout.n + 63) / 64);
+  marks->first = 0;
+  marks->odd.assign(words, 0);
+  marks->nonzero.assign(with_nonzero ? words : 0, 0);
+  std::vector<std::uint64_t> rank_of(layout.groups);
+  for (std::uint64_t r = 0; r < layout.groups; ++r) rank_of[layout.Group(r)] = r;
+  std::uint64_t* const nonzero = with_nonzero ? marks->nonzero.data() : nullptr;
+  std::uint64_t group = 0, t = 0;
+  for (const std::int16_t* block : blocks) {
+    const std::uint16_t* place = places.Of(layout.Size(group)) + t * kBlockElements;
+    MarkBlock(block, place, layout.group_start[rank_of[group]], 0, layout.n, true, nonzero, marks->odd.data());
+    if (++group == layout.groups) {
+      group = 0;
+      ++t;
+    }
+  }
+}
+
+// Set bits of marks in [from, to), positions of the order.
+std::uint64_t CountSet(const std::vector<std::uint64_t>& bits, std::uint64_t from, std::uint64_t to) {
+  std::uint64_t count = 0;
+  for (std::uint64_t j = from; j < to;) {
+    const std::uint64_t w = j >> 6, low = w * 64;
+    std::uint64_t word = bits[w] & (~std::uint64_t(0) << (j - low));
+    if (to < low + 64) word &= (std::uint64_t(1) << (to - low)) - 1;
+#if defined(__GNUC__) || defined(__clang__)
+    count += static_cast<std::uint64_t>(__builtin_popcountll(word));
+#else
+    for (; word != 0; word &= word - 1) ++count;
+#endif
+    j = low + 64;
+  }
+  return count;
+}
+
+// The ends of the blocks of a segment of n positions in m blocks (StcBlockStart(i + 1, n, m)
+// for i = 0, 1, ...), one after another without a division each.
+class BlockEnds {
+ public:
+  BlockEnds(std::uint64_t n, std::uint64_t m) : quotient_(n / m), remainder_(n % m), m_(m) {}
+  std::uint64_t Next() {
+    end_ += quotient_;
+    carry_ += remainder_;
+    if (carry_ >= m_) {
+      carry_ -= m_;
+      ++end_;
+    }
+    return end_;
+  }
+
+ private:
+  std::uint64_t quotient_, remainder_, m_, end_ = 0, carry_ = 0;
+};
+
+// The last position in [from, to) whose bit is clear, or to when there is none.
+std::uint64_t LastClear(const std::vector<std::uint64_t>& bits, std::uint64_t from, std::uint64_t to) {
+  for (std::uint64_t j = to; j > from;) {
+    const std::uint64_t w = (j - 1) >> 6;
+    std::uint64_t clear = ~bits[w];
+    const std::uint64_t top = (j - 1) & 63;  // highest bit of this word still in range
+    if (top < 63) clear &= (std::uint64_t(2) << top) - 1;
+    const std::uint64_t low = w * 64;
+    if (from > low) clear &= ~((std::uint64_t(1) << (from - low)) - 1);
+    if (clear != 0) return low + static_cast<std::uint64_t>(HighestBit(clear));
+    j = low;
+  }
+  return to;
+}
+
+// The m bits the positions [start, start + count) read as (StcExtract) when their odd
+// ones are the set bits of odd (from position `first`): one pass over those bits, the
+// block ends stepped along.
+void SyndromeOfMarks(const PositionMarks& marks, std::uint64_t start, std::uint64_t count, std::uint64_t m,
+                     const StcColumns& columns, std::uint8_t* bits) {
+  const std::vector<std::uint64_t>& odd = marks.odd;
+  BlockEnds ends(count, m);
+  std::uint64_t i = 0, block_start = 0, block_end = ends.Next();
+  std::uint32_t state = 0;
+  const std::uint64_t from = start - marks.first, to = from + count;
+  for (std::uint64_t w = from >> 6; w * 64 < to; ++w) {
+    std::uint64_t word = odd[w];
+    if (w * 64 < from) word &= ~std::uint64_t(0) << (from - w * 64);
+    if (to < w * 64 + 64) word &= (std::uint64_t(1) << (to - w * 64)) - 1;
+    for (; word != 0; word &= word - 1) {
+      const std::uint64_t j = w * 64 + static_cast<std::uint64_t>(LowestBit(word)) - from;
+      while (j >= block_end) {
+        bits[i++] = static_cast<std::uint8_t>(state & 1);
+        state >>= 1;
+        block_start = block_end;
+        block_end = ends.Next();
+      }
+      state ^= columns.Column(j - block_start);
+    }
+  }
+  for (; i < m; ++i) {
+    bits[i] = static_cast<std::uint8_t>(state & 1);
+    state >>= 1;
+  }
 }
 
 // Memory reused from one segment to the next.
 struct SegmentScratch {
-  std::vector<std::int16_t> values;    // the segment's coefficients in cover order
   std::vector<std::uint32_t> targets;  // the segment offset of each element of the cover
-  std::vector<std::uint32_t> seen, slot;
+  std::vector<std::uint8_t> message;
   StcCover cover;
   StcScratch stc;
 };
 
 // Writes bits (one per block) into the positions [start, start + count) of the order by
-// the code of the given height; appends the changes made.
-void EmbedSegment(const Layout& layout, const std::vector<std::int16_t*>& blocks, std::uint64_t start,
-                  std::uint64_t count, const std::vector<std::uint8_t>& bits, int height, SegmentScratch& scratch,
-                  std::vector<CoefficientChange>* changes) {
+// the code of the given height, offering the trellis at most `offer` elements of each
+// block; marks (nonzero and odd) cover those positions. Appends the changes made.
+//
+// The trellis is offered, per block, its first nonzero element of each column (flipping
+// two elements of one column changes nothing), up to `offer` of them, and the block's last
+// zero as its escape when no offered element has that column. Every other element keeps
+// its parity (wet): the message the offered ones must make is the one asked for XOR what
+// the wet ones read as, which is what the whole segment reads as (SyndromeOfMarks) XOR
+// what the offered ones read as.
+void EmbedSegment(const Layout& layout, const std::vector<std::int16_t*>& blocks, const PositionMarks& marks,
+                  std::uint64_t start, std::uint64_t count, const std::vector<std::uint8_t>& bits, int height,
+                  std::uint32_t offer, SegmentScratch& scratch, std::vector<CoefficientChange>* changes) {
   const std::uint64_t m = bits.size();
   if (m == 0) return;
   const StcColumns& columns = ColumnsFor(height);
+  const std::vector<std::uint64_t>& nonzero = marks.nonzero;
+  std::vector<std::uint8_t>& message = scratch.message;
+  message.resize(m);
+  SyndromeOfMarks(marks, start, count, m, columns, message.data());
+  // At most `offer` elements and an escape per block, and never more than the positions.
+  // (and one more written past the last kept one).
+  const std::uint64_t most = std::min<std::uint64_t>(count, m * std::min<std::uint64_t>(offer + 1ull, count)) + 1;
   StcCover& cover = scratch.cover;
   cover.Clear();
-  cover.Room(count);  // escapes are zeros, so a segment has at most `count` elements
+  cover.Room(most);
   cover.block_end.reserve(m);
-  if (scratch.targets.size() < count) scratch.targets.resize(count);
-  std::uint8_t* parity = cover.parity.data();
-  std::uint8_t* escape = cover.escape.data();
-  std::uint16_t* column = cover.column.data();
-  std::uint32_t* target = scratch.targets.data();
-  // The values first, in one pass whose loads do not wait for each other.
-  if (scratch.values.size() < count) scratch.values.resize(count);
-  const std::int16_t* values = scratch.values.data();
-  OrderWalk walk(layout, blocks, start);
-  for (std::uint64_t j = 0; j < count; ++j, walk.Next()) scratch.values[j] = *walk.Here();
-  // Elements of one block with the same column act as one: flipping two of them changes
-  // nothing, so the code sees one element per column, whose parity is the XOR of theirs,
-  // standing for its first member. An escape is needed only for a column no nonzero
-  // element of its block has. (seen[c]: the last block in which column c came up, and
-  // slot[c] its element there.)
-  std::vector<std::uint32_t>& seen = scratch.seen;
-  std::vector<std::uint32_t>& slot = scratch.slot;
-  seen.assign(std::size_t(1) << height, std::numeric_limits<std::uint32_t>::max());
-  slot.resize(seen.size());
+  std::vector<std::uint32_t>& targets = scratch.targets;
+  if (targets.size() < most) targets.resize(most);
+  std::uint8_t* const parity = cover.parity.data();
+  std::uint8_t* const escape = cover.escape.data();
+  std::uint16_t* const column = cover.column.data();
   std::size_t e = 0;
-  std::uint64_t j = 0;
+  // Every column has its lowest and highest bit set; the bits between tell the columns
+  // apart, so a block's columns seen so far fit in 2^(height - 2) bits.
+  const std::uint32_t distinct_mask = (1u << (height - 2)) - 1;
+  std::uint64_t seen[4];  // up to 256 columns (height 10)
+  const std::size_t seen_words = (std::size_t(distinct_mask) + 64) / 64;
+  std::uint32_t offered_state = 0;  // what the offered elements read as, as StcExtract reads
+  BlockEnds ends(count, m);
+  const std::uint64_t first = start - marks.first;  // the segment's first bit in the marks
+  std::uint64_t block_start = 0;
   for (std::uint64_t i = 0; i < m; ++i) {
-    const std::uint64_t block_start = j, end = StcBlockStart(i + 1, count, m);
-    const auto block = static_cast<std::uint32_t>(i);
-    std::uint64_t zero = end;  // the block's last zero: its escape
-    for (; j < end; ++j) {
-      const std::int16_t v = values[j];
-      if (v == 0) {
-        zero = j;
-        continue;
+    const std::uint64_t block_end = ends.Next();
+    std::fill(seen, seen + seen_words, 0);
+    std::uint32_t offered = 0;
+    // The block's nonzero elements in order, a word of marks at a time.
+    const std::uint64_t from = first + block_start, to = first + block_end;
+    for (std::uint64_t w = from >> 6; w * 64 < to && offered < offer; ++w) {
+      std::uint64_t word = nonzero[w];
+      if (w * 64 < from) word &= ~std::uint64_t(0) << (from - w * 64);
+      if (to < w * 64 + 64) word &= (std::uint64_t(1) << (to - w * 64)) - 1;
+      const std::uint64_t odd = marks.odd[w];
+      for (; word != 0 && offered < offer; word &= word - 1) {
+        const int bit = LowestBit(word);
+        const std::uint64_t j = w * 64 + static_cast<std::uint64_t>(bit) - first;
+        const std::uint32_t c = columns.Column(j - block_start);
+        const std::uint32_t d = (c >> 1) & distinct_mask;
+        // Written in every case, kept (e moves on) only for a column not seen yet: a column
+        // seen or not is as likely as not, so no branch.
+        const auto fresh = static_cast<std::uint32_t>(((seen[d >> 6] >> (d & 63)) & 1) ^ 1);
+        seen[d >> 6] |= std::uint64_t(1) << (d & 63);
+        const auto p = static_cast<std::uint8_t>((odd >> bit) & 1);
+        parity[e] = p;
+        escape[e] = 0;
+        column[e] = static_cast<std::uint16_t>(c);
+        targets[e] = static_cast<std::uint32_t>(j);
+        offered_state ^= c & (0u - (p & fresh));
+        e += fresh;
+        offered += fresh;
       }
-      const std::uint32_t c = columns.Column(j - block_start);
-      if (seen[c] == block) {
-        parity[slot[c]] ^= static_cast<std::uint8_t>(v & 1);  // a magnitude's lowest bit is the value's
-        continue;
-      }
-      seen[c] = block;
-      slot[c] = static_cast<std::uint32_t>(e);
-      parity[e] = static_cast<std::uint8_t>(v & 1);
-      escape[e] = 0;
-      column[e] = static_cast<std::uint16_t>(c);
-      target[e] = static_cast<std::uint32_t>(j);
-      ++e;
     }
-    if (zero != end && seen[columns.Column(zero - block_start)] != block) {
-      parity[e] = 0;
-      escape[e] = 1;
-      column[e] = static_cast<std::uint16_t>(columns.Column(zero - block_start));
-      target[e] = static_cast<std::uint32_t>(zero);
-      ++e;
+    // The block's escape.
+    const std::uint64_t zero = LastClear(nonzero, from, to) - first;
+    if (zero != block_end) {
+      const std::uint32_t c = columns.Column(zero - block_start);
+      const std::uint32_t d = (c >> 1) & distinct_mask;
+      if (((seen[d >> 6] >> (d & 63)) & 1) == 0) {
+        parity[e] = 0;
+        escape[e] = 1;
+        column[e] = static_cast<std::uint16_t>(c);
+        targets[e++] = static_cast<std::uint32_t>(zero);
+      }
     }
     cover.size = e;
     cover.EndBlock();
+    message[i] = static_cast<std::uint8_t>(bits[i] ^ message[i] ^ (offered_state & 1));
+    offered_state >>= 1;
+    block_start = block_end;
   }
-  const std::vector<std::uint32_t>& targets = scratch.targets;
-  for (std::uint32_t e : StcEmbed(cover, bits, height, &scratch.stc)) {
+  for (std::uint32_t e : StcEmbed(cover, message, height, &scratch.stc)) {
     const OrderWalk walk(layout, blocks, start + targets[e]);
     std::int16_t* at = walk.Here();
     changes->push_back({at, static_cast<std::size_t>(walk.Block()), *at});
@@ -324,14 +581,14 @@ void EmbedSegment(const Layout& layout, const std::vector<std::int16_t*>& blocks
   }
 }
 
-// Reads `m` bits from the positions [start, start + count) of the order; parity is room
-// reused from one segment to the next.
-std::vector<std::uint8_t> ExtractSegment(const Layout& layout, const std::vector<std::int16_t*>& blocks,
-                                         std::uint64_t start, std::uint64_t count, std::uint64_t m, int height,
-                                         std::vector<std::uint8_t>& parity) {
+// The same bits read position by position in cover order, as the layout is documented:
+// the reference the fast reader is held to.
+std::vector<std::uint8_t> ExtractSegmentPlainly(const Layout& layout, const std::vector<std::int16_t*>& blocks,
+                                                std::uint64_t start, std::uint64_t count, std::uint64_t m,
+                                                int height) {
   std::vector<std::uint8_t> bits(m);
   if (m == 0) return bits;
-  if (parity.size() < count) parity.resize(count);
+  std::vector<std::uint8_t> parity(count);
   OrderWalk walk(layout, blocks, start);
   for (std::uint64_t j = 0; j < count; ++j, walk.Next()) parity[j] = static_cast<std::uint8_t>(*walk.Here() & 1);
   StcExtract(parity.data(), count, m, ColumnsFor(height), bits.data());
@@ -378,34 +635,77 @@ std::int64_t JpegCapacity(const std::vector<std::int16_t*>& blocks) {
   return layout.usable() ? CapacityFor(layout, NonzeroInBody(layout, blocks)) : -1;
 }
 
+namespace {
+
+// The body's code for a payload of bit_count bits (with its CRC) in a body of `nonzero`
+// nonzero elements: its height, and how many elements of each block the trellis is
+// offered (EmbedSegment).
+struct BodyCode {
+  int height;
+  std::uint32_t offer;
+};
+
+// The trellis's work, in elements of the height-7 code (a code one taller costs twice as
+// much per element): 2^19 (about 8 ms of search, 15 ns an element) and 4 per payload bit.
+// The tallest code whose work, with every column of a block offered, stays within it is
+// taken: each step up spends about 4 % fewer changes per bit. Where even the lowest would
+// not, as for a few kilobytes in a photo of a million nonzero coefficients, each block is
+// offered only as many elements as the work allows (at least 8): with dozens of nonzero
+// elements in a block, its first columns already give most of what the code can do (4 KB
+// in a 2-megapixel camera photo: 19 of its 24 columns, 6 % more changes for a fifth less
+// search).
+BodyCode ChooseBodyCode(std::uint64_t nonzero, std::uint64_t bit_count) {
+  const double work = double(std::uint64_t(1) << 19) + 4.0 * double(bit_count);
+  const double per_block = double(nonzero) / double(bit_count);
+  for (int height = kMaxStcHeight; height >= kMinStcHeight; --height) {
+    // The columns a block of per_block nonzero elements brings, of the 2^(height - 2)
+    // there are, and its escape.
+    const double columns = double(1u << (height - 2));
+    const double offered = columns * (1.0 - std::pow(1.0 - 1.0 / columns, per_block)) + 1.0;
+    if (double(bit_count) * offered * double(1u << (height - kMinStcHeight)) <= work) {
+      return {height, std::numeric_limits<std::uint32_t>::max()};
+    }
+  }
+  const double offer = work / double(bit_count) - 1.0;
+  return {kMinStcHeight, static_cast<std::uint32_t>(std::max(8.0, offer))};
+}
+
+}  // namespace
+
 std::vector<CoefficientChange> HideInJpeg(const std::vector<std::int16_t*>& blocks,
                                           const std::vector<std::uint8_t>& payload) {
   const Layout layout(blocks.size());
-  const std::uint64_t nonzero = layout.usable() ? NonzeroInBody(layout, blocks) : 0;
+  if (!layout.usable()) throw std::invalid_argument("payload larger than the JPEG capacity");
+  const GroupPlaces places(layout);
+  // One pass marks every position; the body's nonzero ones are NonzeroInBody's count.
+  PositionMarks marks;
+  MarkAll(layout, places, blocks, true, &marks);
+  const std::uint64_t nonzero = CountSet(marks.nonzero, layout.header, layout.n);
   const std::int64_t capacity = CapacityFor(layout, nonzero);
   if (capacity < 0 || payload.size() > static_cast<std::uint64_t>(capacity)) {
     throw std::invalid_argument("payload larger than the JPEG capacity");
   }
   const std::vector<std::uint8_t> body = Body(payload);
   const std::uint64_t bit_count = body.size() * 8;
-  const int height = BodyHeight(nonzero + bit_count);
+  const BodyCode code = ChooseBodyCode(nonzero, bit_count);
 
   std::vector<std::uint8_t> header(kHeaderBytes);
   header[0] = kFormat;
-  header[1] = static_cast<std::uint8_t>(height);
+  header[1] = static_cast<std::uint8_t>(code.height);
   PutBe32(&header[2], static_cast<std::uint32_t>(payload.size()));
   PutBe32(&header[6], Crc32(header.data(), 6));
 
   std::vector<CoefficientChange> changes;
   try {
     SegmentScratch scratch;
-    EmbedSegment(layout, blocks, 0, layout.header, BitsOf(Whitened(header, kHeaderKeySeed), 0, kHeaderBytes * 8),
-                 kHeaderHeight, scratch, &changes);
+    EmbedSegment(layout, blocks, marks, 0, layout.header,
+                 BitsOf(Whitened(header, kHeaderKeySeed), 0, kHeaderBytes * 8), kHeaderHeight,
+                 std::numeric_limits<std::uint32_t>::max(), scratch, &changes);
     for (std::uint64_t k = 0; k < layout.segments; ++k) {
       const std::uint64_t from = k * bit_count / layout.segments, to = (k + 1) * bit_count / layout.segments;
       const std::uint64_t start = layout.SegmentStart(k);
-      EmbedSegment(layout, blocks, start, layout.SegmentStart(k + 1) - start, BitsOf(body, from, to), height,
-                   scratch, &changes);
+      EmbedSegment(layout, blocks, marks, start, layout.SegmentStart(k + 1) - start, BitsOf(body, from, to),
+                   code.height, code.offer, scratch, &changes);
     }
   } catch (...) {
     // Out of memory half-way: the blocks go back to what they were (a session keeps them).
@@ -415,13 +715,22 @@ std::vector<CoefficientChange> HideInJpeg(const std::vector<std::int16_t*>& bloc
   return changes;
 }
 
-bool FindInJpeg(const std::vector<std::int16_t*>& blocks, std::vector<std::uint8_t>* payload) {
+bool FindInJpeg(const std::vector<std::int16_t*>& blocks, std::vector<std::uint8_t>* payload, JpegRead read) {
   payload->clear();
   const Layout layout(blocks.size());
   if (!layout.usable()) return false;
-  std::vector<std::uint8_t> parity;
+  const GroupPlaces places(layout);
+  PositionMarks marks;
+  auto extract = [&](std::uint64_t start, std::uint64_t count, std::uint64_t m, int height) {
+    if (read == JpegRead::kPlain) return ExtractSegmentPlainly(layout, blocks, start, count, m, height);
+    std::vector<std::uint8_t> bits(m);
+    if (m > 0) SyndromeOfMarks(marks, start, count, m, ColumnsFor(height), bits.data());
+    return bits;
+  };
+  // The header's positions alone first: a picture that hides nothing costs no more.
+  if (read == JpegRead::kFast) MarkRange(layout, places, blocks, 0, layout.header, false, &marks);
   std::vector<std::uint8_t> header(kHeaderBytes);
-  PutBits(ExtractSegment(layout, blocks, 0, layout.header, kHeaderBytes * 8, kHeaderHeight, parity), 0, &header);
+  PutBits(extract(0, layout.header, kHeaderBytes * 8, kHeaderHeight), 0, &header);
   header = Whitened(std::move(header), kHeaderKeySeed);
   const int height = header[1];
   const std::uint64_t length = GetBe32(&header[2]);
@@ -429,13 +738,13 @@ bool FindInJpeg(const std::vector<std::int16_t*>& blocks, std::vector<std::uint8
       height > kMaxStcHeight || (length + kCrcBytes) * 8 > layout.n - layout.header) {
     return false;
   }
+  if (read == JpegRead::kFast) MarkAll(layout, places, blocks, false, &marks);
   const std::uint64_t bit_count = (length + kCrcBytes) * 8;
   std::vector<std::uint8_t> body(length + kCrcBytes);
   for (std::uint64_t k = 0; k < layout.segments; ++k) {
     const std::uint64_t from = k * bit_count / layout.segments, to = (k + 1) * bit_count / layout.segments;
     const std::uint64_t start = layout.SegmentStart(k);
-    PutBits(ExtractSegment(layout, blocks, start, layout.SegmentStart(k + 1) - start, to - from, height, parity), from,
-            &body);
+    PutBits(extract(start, layout.SegmentStart(k + 1) - start, to - from, height), from, &body);
   }
   body = Whitened(std::move(body), kBodyKeySeed);
   if (GetBe32(&body[length]) != Crc32(body.data(), length)) return false;
@@ -542,6 +851,8 @@ void CapJpg(const std::string& picture, const std::string& output, std::ostream&
 }
 
 bool IsJpegVerb(const std::string& verb) { return verb == "en_jpg" || verb == "de_jpg" || verb == "cap_jpg"; }
+
+std::shared_ptr<JpegCoefficients> ReadSharedJpeg(const std::string& path) { return ReadJpeg(path); }
 
 void DropKeptJpeg() { Kept() = KeptJpeg(); }
 

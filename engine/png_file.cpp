@@ -2,6 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "common/exif_orientation.h"
 #include "common/large_memory.h"
 #include "common/plain_png.h"
 
@@ -148,9 +149,17 @@ cv::Mat DecodePngWithLibpng(const std::string& path, int flags) {
   for (png_uint_32 y = 0; y < height; ++y) state->rows[y] = state->picture.ptr<std::uint8_t>(static_cast<int>(y));
   png_read_image(png, state->rows.data());
   png_read_end(png, end);
-  const bool exif = png_get_valid(png, info, PNG_INFO_eXIf) != 0 || png_get_valid(png, end, PNG_INFO_eXIf) != 0;
+  // The library applies the orientation of the Exif before the pixels, else after them.
+  png_uint_32 exif_size = 0;
+  png_bytep exif = nullptr;
+  if (png_get_valid(png, info, PNG_INFO_eXIf) != 0) {
+    png_get_eXIf_1(png, info, &exif_size, &exif);
+  } else if (png_get_valid(png, end, PNG_INFO_eXIf) != 0) {
+    png_get_eXIf_1(png, end, &exif_size, &exif);
+  }
+  const bool turned = exif != nullptr && common::ExifTurns(common::ExifOrientation(exif, exif_size));
   png_destroy_read_struct(&png, &info, &end);
-  if (exif) return cv::Mat();
+  if (turned) return cv::Mat();
   return state->picture;
 }
 

@@ -19,15 +19,15 @@ namespace murk {
 // cv::IMREAD_COLOR (8-bit blue-green-red) or cv::IMREAD_GRAYSCALE (8-bit grey). Returns an
 // empty Mat, and leaves the verdict to cv::imread, for other flags, for a file that
 // libpng rejects anywhere up to its end (cv::imread fails on those too, in its own words)
-// and for a file with an Exif chunk (the library turns such a picture as its orientation
-// tag says, by rules of its own).
+// and for a file whose Exif orientation the library applies (it turns such a picture as
+// the tag says, by rules of its own; common/exif_orientation.h tells which).
 cv::Mat DecodePngAsLibrary(const std::string& path, int flags);
 
 // The two ways DecodePngAsLibrary goes, for tests and benchmarks. DecodePlainPng takes the
 // common case in colour only, several times faster: the file read whole and decoded by
 // common::DecodePlainPng (an 8-bit RGB or RGBA picture, not interlaced, every chunk sound
-// and in order, no palette, transparency or Exif chunk). It returns an empty Mat for every
-// other file. DecodePngWithLibpng is DecodePngAsLibrary without it.
+// and in order, no palette or transparency, no Exif that turns it). It returns an empty
+// Mat for every other file. DecodePngWithLibpng is DecodePngAsLibrary without it.
 cv::Mat DecodePlainPng(const std::string& path);
 cv::Mat DecodePngWithLibpng(const std::string& path, int flags);
 

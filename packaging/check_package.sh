@@ -14,7 +14,9 @@
 #       the application starts, all without writing anything under the root (the data
 #       folder goes into the user's data location); the bash completion offers the
 #       commands and options lumivex-cli's help names.
-set -euo pipefail
+set -Eeuo pipefail
+# A command that fails without its own message names itself.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 fail() {
   echo "FAIL: $*" >&2
@@ -83,10 +85,11 @@ check_files() {
     [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = "7f454c46" ] || continue
     for soname in $(objdump -p "$file" | awk '$1 == "NEEDED" { print $2 }'); do
       # Where the loader finds it for this file, then the package that holds that file.
-      # (The loader itself is listed by its path alone.)
-      # awk reads to the end: ldd, cut short, would fail the pipeline at random.
-      path=$(ldd "$file" | awk -v so="$soname" '!found && $1 == so && $2 == "=>" { print $3; found = 1 }
-                                                !found && $1 ~ "/" so "$" { print $1; found = 1 }')
+      # (The loader itself is listed by its path alone.) awk reads ldd's whole answer: an
+      # early exit would end ldd by a broken pipe, a failure under pipefail.
+      path=$(ldd "$file" | awk -v so="$soname" 'found { next }
+                                                $1 == so && $2 == "=>" { print $3; found = 1 }
+                                                $1 ~ "/" so "$" { print $1; found = 1 }')
       [ -n "$path" ] && [ "$path" != "not" ] || fail "${file#"$root"} needs $soname, which this system lacks"
       owner=$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1 || true)
       [ -n "$owner" ] || owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1 || true)
@@ -148,12 +151,12 @@ check_installed() {
   offered=$(complete_words lumivex-cli '' | tr ' ' '\n' | grep -v '^-' | tr '\n' ' ')
   [ "$offered" = "$commands" ] || fail "completion offers [$offered], the help names [$commands]"
   local options
-  options=$( (LC_ALL=C "$cli" write-file --help | head -1 | grep -o -- '--[a-z][a-z0-9-]*'; echo --help) | sort -u | tr '\n' ' ')
+  options=$( (LC_ALL=C "$cli" write-file --help | sed -n 1p | grep -o -- '--[a-z][a-z0-9-]*'; echo --help) | sort -u | tr '\n' ' ')
   offered=$(complete_words lumivex-cli write-file "$work/picture.png" --)
   [ "$offered" = "$options" ] || fail "completion of write-file's options: [$offered], its help names [$options]"
   (cd "$work" && offered=$(complete_words lumivex-cli detect picture.png --extract-to '') &&
     [ "$offered" = "found " ]) || fail "completion of --extract-to offers folders only"
-  commands=$(LC_ALL=C "$cli" batch --help | head -1 | sed 's/^usage: lumivex-cli batch //; s/ | /\n/g' |
+  commands=$(LC_ALL=C "$cli" batch --help | sed -n 1p | sed 's/^usage: lumivex-cli batch //; s/ | /\n/g' |
     awk '{ print $1 }' | sort | tr '\n' ' ')
   offered=$(complete_words lumivex-cli batch '')
   [ "$offered" = "$commands" ] || fail "completion of batch: [$offered], its help names [$commands]"

@@ -2,9 +2,12 @@
 # Takes screenshots of the application's views under a virtual X server, so anyone can
 # look at them: the start window, the about page, every page of the operation panel
 # (encode, too-large, write-text, write result for a file and a text, found-text,
-# found-file with a long name and locked with a password, watermark write and result,
+# found-file with a long name and locked with a password, the same for a JPEG photo that
+# stays a JPEG, watermark write and result,
 # the write pages' notes for a picture with transparent parts and a visibly recoloured one,
-# spectrum views), the batch window during and after a run, and a sheet of every skin
+# spectrum views, the nothing-found page with what the analysis of other programs' hiding
+# suspects and read), the batch window during and after a run (also with the analysis
+# column), and a sheet of every skin
 # picture (also at twice the pixel ratio, as on a high-DPI screen). Uses lumivex-harness,
 # the application built from the same code with test-only switches (see
 # tests/harness/harness_main.cpp); the pictures that hide something are written by the
@@ -45,7 +48,7 @@ head -c 300000 /dev/urandom >"$BIG"
 SMALL="$OUT/small.png"
 convert -seed 3 -size 160x120 plasma:gold-teal "$SMALL"
 TEXT=$'隐藏在图片里的一段文字。\nLumivex 岚纹：把文本写成二维码，藏进蓝色通道的最低位。\n第三行\n第四行\n第五行\n第六行，超过五行时出现滚动条'
-rm -f "$OUT"/sample_LX*.png "$OUT"/small_LX*.png "$OUT"/sample-narrow_LX*.png
+rm -f "$OUT"/sample_LX*.png "$OUT"/small_LX*.png "$OUT"/sample-narrow_LX*.png "$OUT"/photo_LX*.jpg
 run start "$OUT/start.png"
 run encode "$OUT/encode.png" --picture "$SAMPLE"
 run about "$OUT/about.png"
@@ -63,6 +66,16 @@ run write-text "$OUT/write-text.png" --picture "$SAMPLE" --text "$TEXT"
 run write-text "$OUT/write-text-too-long.png" --picture "$SMALL" --text "$TEXT$TEXT$TEXT"
 run text-result "$OUT/text-result.png" --picture "$SAMPLE" --text "$TEXT"
 run encode "$OUT/found-text.png" --picture "$OUT/sample_LXtext1.png"
+# A JPEG photo: the encode page offers keeping it a JPEG; what is written into it stays a
+# JPEG and is found on load.
+PHOTO="$OUT/photo.jpg"
+convert "$SAMPLE" -quality 90 "$PHOTO"
+run encode "$OUT/encode-jpeg.png" --picture "$PHOTO"
+run encode "$OUT/write-result-jpeg.png" --picture "$PHOTO" --file "$NOTE"
+run encode "$OUT/found-file-jpeg.png" --picture "$OUT/photo_LXfile1.jpg"
+run write-text "$OUT/write-text-jpeg.png" --picture "$PHOTO" --text "$TEXT"
+run text-result "$OUT/text-result-jpeg.png" --picture "$PHOTO" --text "$TEXT"
+run encode "$OUT/found-text-jpeg.png" --picture "$OUT/photo_LXtext1.jpg"
 run mark-write "$OUT/mark-write.png" --picture "$SAMPLE"
 run mark-result "$OUT/mark-result.png" --picture "$SAMPLE"
 # A picture with transparent parts: the write pages note that the outputs lose them.
@@ -78,6 +91,17 @@ convert "$SAMPLE" -attenuate 0.6 +noise Gaussian +level 40%,58% "$NARROW"
 run mark-result "$OUT/mark-result-recoloured.png" --picture "$NARROW"
 run spectrum "$OUT/spectrum.png" --picture "$SAMPLE"
 run spectrum-green "$OUT/spectrum-green.png" --picture "$OUT/sample_LXEW1.png"
+# What another program might have left: random lowest-bit replacement of 40 % of the
+# samples, then (with stepic, when installed) a text stored with a stop bit every three
+# pixels. Pictures the analysis reads from are older than the session's 2 s, as users' are.
+OTHERS="$OUT/sample-others.png"
+convert "$SAMPLE" -depth 8 -fx "rand()<0.4 ? (2*floor(floor(u*255+0.5)/2) + floor(rand()*2))/255 : u" -depth 8 "$OTHERS"
+if command -v stepic >/dev/null 2>&1; then
+  printf 'Meet me at the old bridge at nine, bring the signed papers and the map.' >"$OUT/message.txt"
+  stepic -e -i "$OTHERS" -t "$OUT/message.txt" -o "$OTHERS" -f PNG
+fi
+touch -d '1 minute ago' "$OTHERS"
+run spectrum "$OUT/spectrum-analysis.png" --picture "$OTHERS"
 # The batch window during and after a run, over pictures with a text, a file and nothing,
 # and the text input window.
 BATCH="$OUT/batch-pictures"
@@ -91,6 +115,9 @@ QT_QPA_PLATFORM=offscreen "$BUILD/bin/lumivex-cli" write-text "$BATCH/plain.jpg"
 convert -seed 5 -size 320x240 plasma:plum-lightyellow "$BATCH/small.bmp"
 harness batch "$OUT/batch.png" --picture "$BATCH/风景.png" --picture "$BATCH/带文本.png" --picture "$BATCH/带文件.png" \
   --picture "$BATCH/加密.png" --picture "$BATCH/plain.jpg" --picture "$BATCH/small.bmp" --picture "$NOTE"
+cp "$OTHERS" "$BATCH/其他程序.png"
+harness batch "$OUT/batch-analysis.png" --analyse --picture "$BATCH/风景.png" --picture "$BATCH/带文件.png" \
+  --picture "$BATCH/其他程序.png" --picture "$BATCH/plain.jpg"
 harness skins "$OUT/skins.png"
 QT_SCALE_FACTOR=2 harness skins "$OUT/skins@2x.png"
-echo "screenshots in $OUT:" $(cd "$OUT" && ls *.png | grep -v -e '^sample' -e '^small')
+echo "screenshots in $OUT:" $(cd "$OUT" && ls *.png | grep -v -e '^sample' -e '^small' -e '^photo')

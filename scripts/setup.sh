@@ -17,6 +17,7 @@ PACKAGES=(
   libjpeg-turbo-progs  # tests: jpegtran makes progressive, restart-marked and arithmetic fixtures
   dpkg-dev file binutils  # the Debian package: dpkg-shlibdeps, dpkg-parsechangelog, strip, objdump
   lintian desktop-file-utils appstream  # the package's checks: lintian, desktop-file-validate, appstreamcli
+  xdotool  # clicking and typing through the running application under Xvfb, as a user would
 )
 
 missing=()

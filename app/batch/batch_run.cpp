@@ -7,9 +7,11 @@
 #include "core/engine.h"
 #include "core/notifier.h"
 #include "core/paths.h"
+#include "core/picture_info.h"
 #include "qrtext/text_write.h"
 #include "workflows/detect.h"
 #include "workflows/file_write.h"
+#include "workflows/jpeg_text.h"
 #include "workflows/views.h"
 #include "workflows/watermark.h"
 #include "core/tr.h"
@@ -264,10 +266,12 @@ RowResult DetectRow(const QString& picture)
     return result;
 }
 
-RowStep WriteTextStep(const QString& tmpl)
+RowStep WriteTextStep(const QString& tmpl, bool keepJpeg)
 {
-    return [tmpl](int index, const QString& picture) {
+    return [tmpl, keepJpeg](int index, const QString& picture) {
         const QString text = ExpandTemplate(tmpl, picture, index + 1, QDateTime::currentDateTime());
+        if (keepJpeg && IsJpegFile(picture))
+            return Written(WriteTextIntoJpeg(picture, text));
         return Written(WriteText(picture, text));
     };
 }
@@ -275,11 +279,13 @@ RowStep WriteTextStep(const QString& tmpl)
 RowStep WriteFileStep(const FileWriteChoice& choice)
 {
     return [choice](int, const QString& picture) {
-        if (choice.password) {
-            const FileLock lock{*choice.password, choice.cost};
-            return Written(WriteFile(picture, choice.file, qBound(1, choice.depth, 8), true, &lock));
-        }
-        return Written(WriteFile(picture, choice.file, qBound(1, choice.depth, 8), true));
+        std::optional<FileLock> lock;
+        if (choice.password)
+            lock.emplace(FileLock{*choice.password, choice.cost});
+        const FileLock* locked = lock ? &*lock : nullptr;
+        if (choice.keepJpeg && IsJpegFile(picture))
+            return Written(WriteFileIntoJpeg(picture, choice.file, locked));
+        return Written(WriteFile(picture, choice.file, qBound(1, choice.depth, 8), true, locked));
     };
 }
 

@@ -20,6 +20,7 @@ struct RowResult {
     bool ok = true;
     QString shown;    // what the row shows afterwards: the detection text, or the path written
     QString message;  // why the row failed, one line for the user; "" when ok
+    QString analysis; // the analysis column's text, for a detection that analyses too
 };
 
 // One row's work. index counts the run's rows from 0 (the row number n is index + 1);
@@ -89,8 +90,10 @@ QString FailureSummary(const RunReport& report, int maxLines = 20);
 RowResult DetectRow(const QString& picture);
 
 // Text write: the template expanded for the picture and n = index + 1 at the current time,
-// then the single-picture text write (no fit test). shown is the output path.
-RowStep WriteTextStep(const QString& tmpl);
+// then the single-picture text write (no fit test). shown is the output path. keepJpeg: a
+// row whose picture is a JPEG keeps it a JPEG (WriteTextIntoJpeg, with its fit test: a
+// text the JPEG cannot take fails the row); the other rows write as without.
+RowStep WriteTextStep(const QString& tmpl, bool keepJpeg = false);
 
 // What a file write takes from the user once per run.
 struct FileWriteChoice {
@@ -100,6 +103,9 @@ struct FileWriteChoice {
     // it (a fresh salt per picture). None writes the file plainly.
     std::shared_ptr<const Secret> password;
     LockCost cost = DefaultLockCost();
+    // A row whose picture is a JPEG keeps it a JPEG (WriteFileIntoJpeg, checked against the
+    // JPEG mode's capacity); the other rows write as without.
+    bool keepJpeg = false;
 };
 // File write, always the adaptive writer; a picture too small fails the row with the
 // too-large text (counting the lock's container when locked). shown is the output path.

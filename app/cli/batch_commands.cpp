@@ -100,8 +100,11 @@ int Batch(const Args& args)
 {
     const QString what = args.words.value(0);
     const bool lock = args.has("--lock");
-    // --lock (with its --password-file) belongs to the file write alone.
-    if (args.words.isEmpty() || (args.has("--password-file") && !lock) || (lock && what != QLatin1String("write-file")))
+    const bool jpeg = args.has("--jpeg");
+    // --lock (with its --password-file) belongs to the file write alone, --jpeg to the two
+    // writes.
+    if (args.words.isEmpty() || (args.has("--password-file") && !lock) || (lock && what != QLatin1String("write-file")) ||
+        (jpeg && what != QLatin1String("write-file") && what != QLatin1String("write-text")))
         return UsageError(QStringLiteral("batch"));
     const QStringList rest = args.words.mid(1);
     if (what == QLatin1String("script"))
@@ -121,11 +124,12 @@ int Batch(const Args& args)
             Err() << Tr("文本模板是空的") << Qt::endl;
             return kFailed;
         }
-        return RunOver(pictures, batch::WriteTextStep(choice));
+        return RunOver(pictures, batch::WriteTextStep(choice, jpeg));
     }
     if (what == QLatin1String("write-file")) {
         // --lock: one password for every picture, asked once (twice on a terminal).
         batch::FileWriteChoice write{choice};
+        write.keepJpeg = jpeg;
         if (lock) {
             Expected<Secret> password = ReadPassword(args.value("--password-file"), true);
             if (!password)
@@ -150,11 +154,13 @@ int Batch(const Args& args)
 
 const Registration batchCommand{
     "batch",
-    QT_TRANSLATE_NOOP("lumivex", "detect 图片... | write-text 模板 图片... | write-file 文件 图片... [--lock [--password-file 密码文件]] | "
-                                 "watermark 水印 图片... | export-view 0|1|2|3 图片... | script 脚本文件"),
+    QT_TRANSLATE_NOOP("lumivex", "detect 图片... | write-text 模板 图片... [--jpeg] | write-file 文件 图片... [--jpeg] "
+                                 "[--lock [--password-file 密码文件]] | watermark 水印 图片... | export-view 0|1|2|3 图片... | "
+                                 "script 脚本文件"),
     QT_TRANSLATE_NOOP("lumivex", "对多张图片执行同一操作（或执行脚本文件中的引擎命令行），每行输出一行：该行、制表符，"
-                                 "然后是检测到的文本或写出的路径，或失败的原因；全部成功时状态 0，任何一行失败时状态 1"),
-    {{"--lock", false}, {"--password-file", true}},
+                                 "然后是检测到的文本或写出的路径，或失败的原因；全部成功时状态 0，任何一行失败时状态 1；"
+                                 "--jpeg 时 JPEG 图片保持 JPEG（写入其 DCT 系数），其他图片照常写入"),
+    {{"--lock", false}, {"--password-file", true}, {"--jpeg", false}},
     &Batch};
 
 }  // namespace

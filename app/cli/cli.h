@@ -75,6 +75,9 @@ int UsageError(const QString& name);
 // size in *size when given); otherwise its one line goes to stderr and the command ends
 // with kFailed before anything else happens.
 bool ReadablePicture(const QString& picture, QSize* size = nullptr);
+// The same for commands that only search a picture: a JPEG passes at once, its search
+// reading the coefficients alone (and saying itself why a picture cannot be read).
+bool SearchablePicture(const QString& picture);
 // Says on stderr, before a write, that the picture's transparency will be lost.
 void NoteTransparency(const QString& picture);
 

@@ -8,6 +8,7 @@
 #include "workflows/detect.h"
 #include "workflows/file_search.h"
 #include "workflows/file_write.h"
+#include "workflows/jpeg_text.h"
 
 #include "qrtext/text_read.h"
 
@@ -40,14 +41,30 @@ int Capacity(const Args& args)
 {
     int depth = 1;
     const bool locked = args.has("--lock");
-    if (!ReadDepth(args, &depth) || args.words.size() != 1)
+    const bool jpeg = args.has("--jpeg");
+    // The JPEG mode has no write depth.
+    if (!ReadDepth(args, &depth) || args.words.size() != 1 || (jpeg && args.has("--depth")))
         return UsageError(QStringLiteral("capacity"));
     const QString picture = args.words.first();
     QSize size;
     if (!ReadablePicture(picture, &size))
         return kFailed;
-    const qint64 file = locked ? LockedFileCapacity(FileCapacityFor(size, depth)) : FileCapacityFor(size, depth);
     const int side = WatermarkSideLimitFor(size);
+    if (jpeg) {
+        const Expected<qint64> payload = JpegPayloadCapacity(picture);
+        if (!payload)
+            return Fail(payload.failure());
+        const qint64 plain = JpegFileCapacityFor(*payload);
+        const qint64 file = locked ? LockedFileCapacity(plain) : plain;
+        Out() << (locked ? Tr("文件：%1 字节（%2），保持 JPEG，加密") : Tr("文件：%1 字节（%2），保持 JPEG"))
+                     .arg(file)
+                     .arg(FormatSize(file))
+              << '\n'
+              << Tr("文本：%1 字节（UTF-8），保持 JPEG").arg(JpegTextCapacityFor(*payload)) << '\n'
+              << Tr("水印：%1 x %1 像素").arg(side) << Qt::endl;
+        return kOk;
+    }
+    const qint64 file = locked ? LockedFileCapacity(FileCapacityFor(size, depth)) : FileCapacityFor(size, depth);
     Out() << (locked ? Tr("文件：%1 字节（%2），写入深度 %3，加密") : Tr("文件：%1 字节（%2），写入深度 %3"))
                  .arg(file)
                  .arg(FormatSize(file))
@@ -62,11 +79,16 @@ int WriteFileCommand(const Args& args)
 {
     int depth = 1;
     const bool lock = args.has("--lock");
-    if (!ReadDepth(args, &depth) || args.words.size() != 2 || (args.has("--password-file") && !lock))
+    const bool jpeg = args.has("--jpeg");
+    if (!ReadDepth(args, &depth) || args.words.size() != 2 || (args.has("--password-file") && !lock) ||
+        (jpeg && args.has("--depth")))
         return UsageError(QStringLiteral("write-file"));
     const QString picture = args.words.at(0);
     if (!ReadablePicture(picture))
         return kFailed;
+    // Before a password is asked for: a picture that cannot stay a JPEG is refused.
+    if (jpeg && !IsJpegFile(picture))
+        return Fail(NotJpegPicture(picture));
     NoteTransparency(picture);
     std::optional<Secret> password;
     if (lock) {
@@ -78,8 +100,9 @@ int WriteFileCommand(const Args& args)
     std::optional<FileLock> fileLock;
     if (password)
         fileLock.emplace(FileLock{*password});
-    const auto written =
-        WriteFile(picture, args.words.at(1), depth, WritesAdaptively(depth), fileLock ? &*fileLock : nullptr);
+    const FileLock* locked = fileLock ? &*fileLock : nullptr;
+    const auto written = jpeg ? WriteFileIntoJpeg(picture, args.words.at(1), locked)
+                              : WriteFile(picture, args.words.at(1), depth, WritesAdaptively(depth), locked);
     if (!written)
         return Fail(written.failure());
     Out() << *written << Qt::endl;
@@ -108,7 +131,7 @@ int Detect(const Args& args)
     const QString picture = args.words.first();
     // The text search gets ready while the engine decodes the picture.
     const TextSearchPreparation preparation;
-    if (!ReadablePicture(picture))
+    if (!SearchablePicture(picture))
         return kFailed;
     if (extract && !QFileInfo(target).isDir())
         return Fail({FailKind::Unreadable, Tr("不是文件夹：") + target});
@@ -150,17 +173,19 @@ int Detect(const Args& args)
 }
 
 const Registration capacityCommand{
-    "capacity", QT_TRANSLATE_NOOP("lumivex", "图片 [--depth 深度] [--lock]"),
-    QT_TRANSLATE_NOOP("lumivex", "显示图片能容纳的最大文件（写入深度 1..8，默认 1；--lock 时按加密计算）、"
-                                 "最多文本字符数和最大水印"),
-    {{"--depth", true}, {"--lock", false}},
+    "capacity", QT_TRANSLATE_NOOP("lumivex", "图片 [--depth 深度 | --jpeg] [--lock]"),
+    QT_TRANSLATE_NOOP("lumivex", "显示图片能容纳的最大文件（写入深度 1..8，默认 1；--jpeg 时为保持 JPEG 写入 JPEG 系数的"
+                                 "容量；--lock 时按加密计算）、最多文本字符数（--jpeg 时为 UTF-8 字节数）和最大水印"),
+    {{"--depth", true}, {"--lock", false}, {"--jpeg", false}},
     &Capacity};
 const Registration writeFileCommand{
-    "write-file", QT_TRANSLATE_NOOP("lumivex", "图片 文件 [--depth 深度] [--lock [--password-file 密码文件]]"),
+    "write-file",
+    QT_TRANSLATE_NOOP("lumivex", "图片 文件 [--depth 深度 | --jpeg] [--lock [--password-file 密码文件]]"),
     QT_TRANSLATE_NOOP("lumivex", "把文件连同文件名隐藏到图片中，输出新图片的路径；深度 1（默认）每个样本写 1 位，"
-                                 "2..8 由引擎选择深度，至多为给定深度；--lock 用密码加密文件名和内容，密码在终端输入"
-                                 "两次（或取密码文件的第一行）"),
-    {{"--depth", true}, {"--lock", false}, {"--password-file", true}},
+                                 "2..8 由引擎选择深度，至多为给定深度；--jpeg 写入 JPEG 图片的 DCT 系数，输出仍是同一张 "
+                                 "JPEG 照片（<名称>_LXfile<n>.jpg），不是 JPEG 的图片被拒绝（状态 2）；--lock 用密码加密"
+                                 "文件名和内容，密码在终端输入两次（或取密码文件的第一行）"),
+    {{"--depth", true}, {"--lock", false}, {"--password-file", true}, {"--jpeg", false}},
     &WriteFileCommand};
 const Registration detectCommand{
     "detect", QT_TRANSLATE_NOOP("lumivex", "图片 [--extract-to 文件夹] [--password-file 密码文件]"),

@@ -22,6 +22,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>%1 shows windows and runs only as its own process</translation>
     </message>
     <message>
+        <source>%1 文件</source>
+        <translation>%1 file</translation>
+    </message>
+    <message>
         <source>%1的大小:%2 大于本张图片最大可容纳空间:%3</source>
         <translation>%1 is %2, more than this picture can hold: %3</translation>
     </message>
@@ -38,8 +42,36 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>--depth takes a number from 1 to 8</translation>
     </message>
     <message>
+        <source>JPEG 系数的卡方检验和直方图都像普通照片</source>
+        <translation>JPEG coefficients: the chi-square attack and the histogram find an ordinary photo</translation>
+    </message>
+    <message>
+        <source>JPEG 系数的卡方检验：从开头起 %1% 的系数成对地被拉平了，像是最低位被替换</source>
+        <translation>JPEG coefficients: pairs of values evened out over the first %1% of them, as lowest-bit replacement leaves them (chi-square attack)</translation>
+    </message>
+    <message>
+        <source>JPEG 系数的直方图不对称，不像编码器的输出</source>
+        <translation>the JPEG coefficient histogram is lopsided in a way no encoder leaves</translation>
+    </message>
+    <message>
+        <source>[--json] [--extract-to 文件夹] 图片...</source>
+        <translation>[--json] [--extract-to FOLDER] PICTURE...</translation>
+    </message>
+    <message>
+        <source>[不确定]</source>
+        <translation>[unsure]</translation>
+    </message>
+    <message>
         <source>[加密文件]</source>
         <translation>[locked file]</translation>
+    </message>
+    <message>
+        <source>[可疑]</source>
+        <translation>[suspect]</translation>
+    </message>
+    <message>
+        <source>[干净]</source>
+        <translation>[clean]</translation>
     </message>
     <message>
         <source>[待检测]</source>
@@ -58,12 +90,16 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>[none]</translation>
     </message>
     <message>
+        <source>[本程序]</source>
+        <translation>[lumivex]</translation>
+    </message>
+    <message>
         <source>[检测中...]</source>
         <translation>[detecting...]</translation>
     </message>
     <message>
-        <source>detect 图片... | write-text 模板 图片... | write-file 文件 图片... [--lock [--password-file 密码文件]] | watermark 水印 图片... | export-view 0|1|2|3 图片... | script 脚本文件</source>
-        <translation>detect PICTURE... | write-text TEMPLATE PICTURE... | write-file FILE PICTURE... [--lock [--password-file F]] | watermark MARK PICTURE... | export-view 0|1|2|3 PICTURE... | script FILE</translation>
+        <source>detect 图片... | write-text 模板 图片... [--jpeg] | write-file 文件 图片... [--jpeg] [--lock [--password-file 密码文件]] | watermark 水印 图片... | export-view 0|1|2|3 图片... | script 脚本文件</source>
+        <translation>detect PICTURE... | write-text TEMPLATE PICTURE... [--jpeg] | write-file FILE PICTURE... [--jpeg] [--lock [--password-file F]] | watermark MARK PICTURE... | export-view 0|1|2|3 PICTURE... | script FILE</translation>
     </message>
     <message>
         <source>……另有 %1 个</source>
@@ -72,6 +108,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>不可写入：</source>
         <translation>not writable: </translation>
+    </message>
+    <message>
+        <source>不是 JPEG 图片：</source>
+        <translation>not a JPEG picture: </translation>
     </message>
     <message>
         <source>不是 JPEG 图片：%1</source>
@@ -102,6 +142,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>not a regular file (a pipe or a device): %1</translation>
     </message>
     <message>
+        <source>不确定</source>
+        <translation>unsure</translation>
+    </message>
+    <message>
         <source>不能读取 GIF 图片：%1</source>
         <translation>GIF pictures cannot be read: %1</translation>
     </message>
@@ -120,6 +164,14 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>二维码边长 %1 px，超过本张图片 (%2 x %3) 可容纳的 %4 px</source>
         <translation>the QR symbol is %1 px a side, more than the %4 px this picture (%2 x %3) can hold</translation>
+    </message>
+    <message>
+        <source>估计 %1% 的样本最低位被替换（WS %2，SPA %3，配对 %4）</source>
+        <translation>an estimated %1% of the samples had their lowest bit replaced (WS %2, SPA %3, couples %4)</translation>
+    </message>
+    <message>
+        <source>低位开头有本程序的文件标记，但没有找到完整的文件（图片可能被改动过）</source>
+        <translation>this program's file mark starts the low bits, but no whole file was found (the picture may have been changed)</translation>
     </message>
     <message>
         <source>信息图片 %1x%2 放不进 %3x%4 的载体：%5</source>
@@ -158,8 +210,24 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>cannot write the file: </translation>
     </message>
     <message>
+        <source>几种估计的结果相差太大</source>
+        <translation>the estimators disagree too much</translation>
+    </message>
+    <message>
+        <source>分析</source>
+        <translation>analysis</translation>
+    </message>
+    <message>
+        <source>分析图片里其他程序可能隐藏的内容：最低位被替换的样本比例（逐通道）和判定（干净、可疑、不确定），简单工具常用的低位布局里能读出的文本和文件，以及本程序自己隐藏的内容；JPEG 只检验其系数。--json 输出 JSON 数组；--extract-to 把找到的文件和文本写入文件夹，从不替换已有文件。看不出 ±1 嵌入和很小的载荷</source>
+        <translation>analyses pictures for what other programs may have hidden: the share of samples whose lowest bit was replaced (per channel) and a verdict (clean, suspect, unsure), the texts and files readable in the low-bit layouts simple tools use, and what this program hid itself; a JPEG's coefficients alone are checked. --json prints a JSON array; --extract-to writes the files and texts found into FOLDER, never replacing a file. Matching (+-1) embedding and very small payloads are not seen</translation>
+    </message>
+    <message>
         <source>列出全部命令；命令后的 --help 显示该命令的用法</source>
         <translation>lists the commands; --help after a command shows that command's usage</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>verdict</translation>
     </message>
     <message>
         <source>加密库无法启动或内存不足</source>
@@ -186,6 +254,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>only JPEG pictures of 8-bit samples can hide content (12-bit refused): %1</translation>
     </message>
     <message>
+        <source>可疑</source>
+        <translation>suspect</translation>
+    </message>
+    <message>
         <source>命令：</source>
         <translation>commands:</translation>
     </message>
@@ -194,24 +266,24 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>PICTURE</translation>
     </message>
     <message>
-        <source>图片 (文本 | --text-file 文件)</source>
-        <translation>PICTURE (TEXT | --text-file FILE)</translation>
+        <source>图片 (文本 | --text-file 文件) [--jpeg]</source>
+        <translation>PICTURE (TEXT | --text-file FILE) [--jpeg]</translation>
     </message>
     <message>
         <source>图片 0|1|2|3</source>
         <translation>PICTURE 0|1|2|3</translation>
     </message>
     <message>
-        <source>图片 [--depth 深度] [--lock]</source>
-        <translation>PICTURE [--depth D] [--lock]</translation>
+        <source>图片 [--depth 深度 | --jpeg] [--lock]</source>
+        <translation>PICTURE [--depth D | --jpeg] [--lock]</translation>
     </message>
     <message>
         <source>图片 [--extract-to 文件夹] [--password-file 密码文件]</source>
         <translation>PICTURE [--extract-to DIR] [--password-file F]</translation>
     </message>
     <message>
-        <source>图片 文件 [--depth 深度] [--lock [--password-file 密码文件]]</source>
-        <translation>PICTURE FILE [--depth D] [--lock [--password-file F]]</translation>
+        <source>图片 文件 [--depth 深度 | --jpeg] [--lock [--password-file 密码文件]]</source>
+        <translation>PICTURE FILE [--depth D | --jpeg] [--lock [--password-file F]]</translation>
     </message>
     <message>
         <source>图片 文件夹</source>
@@ -226,12 +298,24 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>picture not found: %1</translation>
     </message>
     <message>
+        <source>图片以前是 JPEG，估计的波动更大</source>
+        <translation>the picture was a JPEG before: its estimates scatter more</translation>
+    </message>
+    <message>
+        <source>图片大多是平坦的颜色，估计不可靠</source>
+        <translation>mostly flat colour: no reliable estimate</translation>
+    </message>
+    <message>
         <source>图片太小，JPEG 系数里什么也藏不下：%1</source>
         <translation>picture too small to hide anything in its JPEG coefficients: %1</translation>
     </message>
     <message>
         <source>图片太小，无法写入水印：</source>
         <translation>the picture is too small for a watermark: </translation>
+    </message>
+    <message>
+        <source>图片太小，样本不够估计</source>
+        <translation>too few samples for an estimate</translation>
     </message>
     <message>
         <source>图片尺寸 %1x%2 超出范围（每边 1 到 %3 像素，总共不超过 %4 像素）：%5</source>
@@ -250,6 +334,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>picture library error: %1 (in %2)</translation>
     </message>
     <message>
+        <source>图片文件</source>
+        <translation>picture</translation>
+    </message>
+    <message>
         <source>图片文件不完整：%1</source>
         <translation>picture file is truncated: %1</translation>
     </message>
@@ -262,12 +350,20 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>picture file is empty: %1</translation>
     </message>
     <message>
+        <source>图片的 %1 布局里没有可读的内容：%2</source>
+        <translation>nothing readable in the layout %1: %2</translation>
+    </message>
+    <message>
         <source>图片解码后的采样类型不对：%1</source>
         <translation>picture decodes to an unexpected sample type: %1</translation>
     </message>
     <message>
         <source>图片路径是文件夹：%1</source>
         <translation>picture path is a folder: %1</translation>
+    </message>
+    <message>
+        <source>太多样本处在最暗或最亮处，估计不可靠</source>
+        <translation>too many samples at the ends of the range: no reliable estimate</translation>
     </message>
     <message>
         <source>失败：</source>
@@ -306,12 +402,16 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>the key derivation's cost is outside the allowed range</translation>
     </message>
     <message>
-        <source>对多张图片执行同一操作（或执行脚本文件中的引擎命令行），每行输出一行：该行、制表符，然后是检测到的文本或写出的路径，或失败的原因；全部成功时状态 0，任何一行失败时状态 1</source>
-        <translation>runs one operation over many pictures (or the engine lines of a script file) and prints one line per row: the row, a tab, then the detection text or the path written, or why it failed; status 0 when every row succeeded, 1 when any failed</translation>
+        <source>对多张图片执行同一操作（或执行脚本文件中的引擎命令行），每行输出一行：该行、制表符，然后是检测到的文本或写出的路径，或失败的原因；全部成功时状态 0，任何一行失败时状态 1；--jpeg 时 JPEG 图片保持 JPEG（写入其 DCT 系数），其他图片照常写入</source>
+        <translation>runs one operation over many pictures (or the engine lines of a script file) and prints one line per row: the row, a tab, then the detection text or the path written, or why it failed; status 0 when every row succeeded, 1 when any failed; with --jpeg a JPEG stays a JPEG (written into its DCT coefficients) and the other pictures are written as without</translation>
     </message>
     <message>
         <source>已提取：</source>
         <translation>extracted: </translation>
+    </message>
+    <message>
+        <source>干净</source>
+        <translation>clean</translation>
     </message>
     <message>
         <source>引擎命令 %1 要 %2 个参数，给的是 %3 个</source>
@@ -346,6 +446,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>unknown verb: %1</translation>
     </message>
     <message>
+        <source>引擎的分析报告无法读取</source>
+        <translation>the engine's analysis report cannot be read</translation>
+    </message>
+    <message>
         <source>引擎请求格式有误：%1</source>
         <translation>malformed request: %1</translation>
     </message>
@@ -366,12 +470,12 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>writes the four spectrum views of PICTURE into DIR as dtf0.png (blue), dtf1.png (green), dtf2.png (red) and dtf3.png (all); refused when any of them exists there</translation>
     </message>
     <message>
-        <source>把文件连同文件名隐藏到图片中，输出新图片的路径；深度 1（默认）每个样本写 1 位，2..8 由引擎选择深度，至多为给定深度；--lock 用密码加密文件名和内容，密码在终端输入两次（或取密码文件的第一行）</source>
-        <translation>hides FILE with its name in PICTURE and prints the new picture's path; depth 1 (default) writes one bit per sample, 2..8 lets the engine choose up to D; --lock encrypts name and content with a password asked twice on the terminal (or the first line of F)</translation>
+        <source>把文件连同文件名隐藏到图片中，输出新图片的路径；深度 1（默认）每个样本写 1 位，2..8 由引擎选择深度，至多为给定深度；--jpeg 写入 JPEG 图片的 DCT 系数，输出仍是同一张 JPEG 照片（&lt;名称&gt;_LXfile&lt;n&gt;.jpg），不是 JPEG 的图片被拒绝（状态 2）；--lock 用密码加密文件名和内容，密码在终端输入两次（或取密码文件的第一行）</source>
+        <translation>hides FILE with its name in PICTURE and prints the new picture's path; depth 1 (default) writes one bit per sample, 2..8 lets the engine choose up to D; --jpeg writes into the JPEG's DCT coefficients, so the output is the same JPEG photo (&lt;name&gt;_LXfile&lt;n&gt;.jpg), and refuses a picture that is not a JPEG (status 2); --lock encrypts name and content with a password asked twice on the terminal (or the first line of F)</translation>
     </message>
     <message>
-        <source>把文本（或 UTF-8 文本文件的内容）以二维码隐藏到图片中，输出新图片的路径；二维码放不进图片的文本被拒绝（状态 2）</source>
-        <translation>hides TEXT (or the UTF-8 text of FILE) in PICTURE as a QR code and prints the new picture's path; a text whose symbol does not fit the picture is refused (status 2)</translation>
+        <source>把文本（或 UTF-8 文本文件的内容）以二维码隐藏到图片中，输出新图片的路径；二维码放不进图片的文本被拒绝（状态 2）；--jpeg 把文本写入 JPEG 图片的 DCT 系数，输出仍是同一张 JPEG 照片（&lt;名称&gt;_LXtext&lt;n&gt;.jpg），超过其容量的文本和不是 JPEG 的图片被拒绝（状态 2）</source>
+        <translation>hides TEXT (or the UTF-8 text of FILE) in PICTURE as a QR code and prints the new picture's path; a text whose symbol does not fit the picture is refused (status 2); --jpeg writes the text into the JPEG's DCT coefficients, so the output is the same JPEG photo (&lt;name&gt;_LXtext&lt;n&gt;.jpg), and refuses a text over its capacity and a picture that is not a JPEG (status 2)</translation>
     </message>
     <message>
         <source>把水印图片写入图片的频谱（先缩放到图片可容纳的边长），输出新的 图片_LXEW&lt;n&gt;.png</source>
@@ -406,6 +510,14 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>the file exists and was not replaced: </translation>
     </message>
     <message>
+        <source>文件：%1 字节（%2），保持 JPEG</source>
+        <translation>file: %1 bytes (%2) kept as a JPEG</translation>
+    </message>
+    <message>
+        <source>文件：%1 字节（%2），保持 JPEG，加密</source>
+        <translation>file: %1 bytes (%2) kept as a JPEG, locked</translation>
+    </message>
+    <message>
         <source>文件：%1 字节（%2），写入深度 %3</source>
         <translation>file: %1 bytes (%2) at depth %3</translation>
     </message>
@@ -426,6 +538,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>the text is empty</translation>
     </message>
     <message>
+        <source>文本有 %1 字节（UTF-8），超过这张 JPEG 图片最多可写入的 %2 字节</source>
+        <translation>the text has %1 bytes of UTF-8, more than the %2 bytes this JPEG can take</translation>
+    </message>
+    <message>
         <source>文本模板是空的</source>
         <translation>the text template is empty</translation>
     </message>
@@ -434,8 +550,16 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>text: </translation>
     </message>
     <message>
+        <source>文本：%1</source>
+        <translation>text: %1</translation>
+    </message>
+    <message>
         <source>文本：%1 个字符</source>
         <translation>text: %1 characters</translation>
+    </message>
+    <message>
+        <source>文本：%1 字节（UTF-8），保持 JPEG</source>
+        <translation>text: %1 bytes of UTF-8 kept as a JPEG</translation>
     </message>
     <message>
         <source>无损和分层的 JPEG 图片不能隐藏内容：%1</source>
@@ -522,8 +646,8 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>cannot read payload file: %1</translation>
     </message>
     <message>
-        <source>显示图片能容纳的最大文件（写入深度 1..8，默认 1；--lock 时按加密计算）、最多文本字符数和最大水印</source>
-        <translation>prints the largest file (at write depth D, 1..8, default 1; with --lock, locked with a password), the most text characters and the largest watermark the picture can hold</translation>
+        <source>显示图片能容纳的最大文件（写入深度 1..8，默认 1；--jpeg 时为保持 JPEG 写入 JPEG 系数的容量；--lock 时按加密计算）、最多文本字符数（--jpeg 时为 UTF-8 字节数）和最大水印</source>
+        <translation>prints the largest file (at write depth D, 1..8, default 1; with --jpeg, in the JPEG's coefficients so that it stays a JPEG; with --lock, locked with a password), the most text characters (with --jpeg, UTF-8 bytes) and the largest watermark the picture can hold</translation>
     </message>
     <message>
         <source>显示版本</source>
@@ -560,6 +684,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>模板 文件 [--n 序号]</source>
         <translation>TEMPLATE FILE [--n N]</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>rate</translation>
     </message>
     <message>
         <source>水印 %1x%2 大于频谱象限 %3x%4：%5</source>
@@ -606,8 +734,20 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>line %1</translation>
     </message>
     <message>
+        <source>红</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>green</translation>
+    </message>
+    <message>
         <source>缩放尺寸 %1 行 x %2 列不是正数：%3</source>
         <translation>resize size %1 rows x %2 columns is not positive: %3</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>blue</translation>
     </message>
     <message>
         <source>要隐藏的内容超过了这张 JPEG 图片能隐藏的 %1 字节：%2</source>
@@ -622,8 +762,8 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
         <translation>cannot read picture: %1</translation>
     </message>
     <message>
-        <source>输出图片中隐藏的文本；没有文本时不输出，并在标准错误上说明</source>
-        <translation>prints the text hidden in PICTURE; when there is none, prints nothing and says so on stderr</translation>
+        <source>输出图片中隐藏的文本（JPEG 系数里的文本，或二维码）；没有文本时不输出，并在标准错误上说明</source>
+        <translation>prints the text hidden in PICTURE (in a JPEG's coefficients, or as a QR code); when there is none, prints nothing and says so on stderr</translation>
     </message>
     <message>
         <source>输出文件名已用尽：</source>
@@ -656,6 +796,10 @@ perhaps the file name is not valid, or a file of that name is in use</translatio
     <message>
         <source>（lumivex-cli --help 列出全部命令）</source>
         <translation> (lumivex-cli --help lists the commands)</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
     </message>
 </context>
 </TS>

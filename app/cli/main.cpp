@@ -192,6 +192,11 @@ bool ReadablePicture(const QString& picture, QSize* size)
     return true;
 }
 
+bool SearchablePicture(const QString& picture)
+{
+    return IsJpegFile(picture) || ReadablePicture(picture);
+}
+
 void NoteTransparency(const QString& picture)
 {
     const QString notice = TransparencyNotice(picture);

@@ -4,6 +4,9 @@
 
 #include "qrtext/text_read.h"
 #include "qrtext/text_write.h"
+#include "workflows/capacity.h"
+#include "workflows/detect.h"
+#include "workflows/jpeg_text.h"
 
 #include "core/picture_info.h"
 #include "core/tr.h"
@@ -41,15 +44,26 @@ bool ReadTextFile(const QString& path, QString* text)
 int WriteTextCommand(const Args& args)
 {
     const bool fromFile = args.has("--text-file");
+    const bool jpeg = args.has("--jpeg");
     if (args.words.size() != (fromFile ? 1 : 2))
         return UsageError(QStringLiteral("write-text"));
     const QString picture = args.words.at(0);
     QSize size;
     if (!ReadablePicture(picture, &size))
         return kFailed;
+    if (jpeg && !IsJpegFile(picture))
+        return Fail(NotJpegPicture(picture));
     QString text = args.words.value(1);
     if (fromFile && !ReadTextFile(args.value("--text-file"), &text))
         return kFailed;
+    // The JPEG mode's fit test is its capacity in bytes, made by the write itself.
+    if (jpeg) {
+        const Expected<QString> written = WriteTextIntoJpeg(picture, text);
+        if (!written)
+            return Fail(written.failure());
+        Out() << *written << Qt::endl;
+        return kOk;
+    }
     if (const Status fits = CheckTextFits(size, text); !fits)
         return Fail(fits.failure());
     NoteTransparency(picture);
@@ -66,9 +80,9 @@ int ReadTextCommand(const Args& args)
         return UsageError(QStringLiteral("read-text"));
     // The text search gets ready while the engine decodes the picture.
     const TextSearchPreparation preparation;
-    if (!ReadablePicture(args.words.first()))
+    if (!SearchablePicture(args.words.first()))
         return kFailed;
-    const Expected<QString> text = ReadHiddenText(args.words.first());
+    const Expected<QString> text = SearchHiddenText(args.words.first());
     if (!text)
         return Fail(text.failure());
     if (text->isEmpty()) {
@@ -80,14 +94,16 @@ int ReadTextCommand(const Args& args)
 }
 
 const Registration writeTextCommand{
-    "write-text", QT_TRANSLATE_NOOP("lumivex", "图片 (文本 | --text-file 文件)"),
+    "write-text", QT_TRANSLATE_NOOP("lumivex", "图片 (文本 | --text-file 文件) [--jpeg]"),
     QT_TRANSLATE_NOOP("lumivex", "把文本（或 UTF-8 文本文件的内容）以二维码隐藏到图片中，输出新图片的路径；"
-                                 "二维码放不进图片的文本被拒绝（状态 2）"),
-    {{"--text-file", true}},
+                                 "二维码放不进图片的文本被拒绝（状态 2）；--jpeg 把文本写入 JPEG 图片的 DCT 系数，"
+                                 "输出仍是同一张 JPEG 照片（<名称>_LXtext<n>.jpg），超过其容量的文本和不是 JPEG 的图片被拒绝"
+                                 "（状态 2）"),
+    {{"--text-file", true}, {"--jpeg", false}},
     &WriteTextCommand};
 const Registration readTextCommand{
     "read-text", QT_TRANSLATE_NOOP("lumivex", "图片"),
-    QT_TRANSLATE_NOOP("lumivex", "输出图片中隐藏的文本；没有文本时不输出，并在标准错误上说明"),
+    QT_TRANSLATE_NOOP("lumivex", "输出图片中隐藏的文本（JPEG 系数里的文本，或二维码）；没有文本时不输出，并在标准错误上说明"),
     {},
     &ReadTextCommand};
 

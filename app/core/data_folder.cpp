@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 
 // Resources live in this static library; the initialiser must be pulled in explicitly.
 static void InitCoreResources()
@@ -131,11 +132,23 @@ std::unique_ptr<DataFolder> DataFolder::Prepare(const QString& runFolder)
         folder->tempDir_ = Join(folder->dataDir_, QStringLiteral("temp"));
     folder->ensureTemp();
 
-    if (!folder->installed_)
-        WriteOutEngine(folder->dataDir_, folder->enginePath());
-    QDir().mkpath(folder->markDir());
-    WriteOutIfMissing(QStringLiteral(":/lumivex/marks/Mark1.png"), Join(folder->markDir(), QStringLiteral("Mark1.png")), false);
-    WriteOutIfMissing(QStringLiteral(":/lumivex/marks/Mark2.png"), Join(folder->markDir(), QStringLiteral("Mark2.png")), false);
+    {
+        // Programs starting together write the folder's files one after another: one that
+        // finds the engine missing writes it and its modules while the others wait, then
+        // they find them there (else one could remove the modules another's engine is
+        // about to load).
+        // (QLockFile::lock would wait in steps growing to seconds; these waits are short.)
+        QLockFile writing(Join(folder->dataDir_, QStringLiteral("write.lock")));
+        for (int waited = 0; !writing.tryLock(0) && waited < 30000; waited += 5)
+            QThread::msleep(5);
+        if (!folder->installed_)
+            WriteOutEngine(folder->dataDir_, folder->enginePath());
+        QDir().mkpath(folder->markDir());
+        WriteOutIfMissing(QStringLiteral(":/lumivex/marks/Mark1.png"), Join(folder->markDir(), QStringLiteral("Mark1.png")),
+                          false);
+        WriteOutIfMissing(QStringLiteral(":/lumivex/marks/Mark2.png"), Join(folder->markDir(), QStringLiteral("Mark2.png")),
+                          false);
+    }
 
     g_current = folder.get();
     return folder;

@@ -43,6 +43,8 @@ const Problem kProblems[] = {
     {R"(cannot read payload file: (.*))", QT_TRANSLATE_NOOP("lumivex", "无法读取要隐藏的文件：%1")},
     {R"(payload is larger than the (\d+) bytes the JPEG can hide: (.*))",
      QT_TRANSLATE_NOOP("lumivex", "要隐藏的内容超过了这张 JPEG 图片能隐藏的 %1 字节：%2")},
+    {R"(nothing readable in the layout (\S+): (.*))",
+     QT_TRANSLATE_NOOP("lumivex", "图片的 %1 布局里没有可读的内容：%2")},
     {R"(picture decodes to an unexpected sample type: (.*))",
      QT_TRANSLATE_NOOP("lumivex", "图片解码后的采样类型不对：%1")},
     {R"(picture size (\d+)x(\d+) is outside 1x1 to (\d+) per side and (\d+) pixels: (.*))",

@@ -25,9 +25,9 @@ QString Base(const QString& source, const QString& suffix)
     return dir.isEmpty() ? stem : NativePath(EnsureBackslash(dir) + stem);
 }
 
-QString Numbered(const QString& base, int n)
+QString Numbered(const QString& base, int n, const QString& extension)
 {
-    return base + QString::number(n) + QStringLiteral(".png");
+    return base + QString::number(n) + QLatin1Char('.') + extension;
 }
 
 // A name is taken by a file, a folder or a link, even a link that leads nowhere: writing
@@ -102,11 +102,11 @@ NewFile WriteStagedNewFile(const QString& folder, const std::function<QString(in
 
 }  // namespace
 
-QString FreeOutputPath(const QString& source, const QString& suffix)
+QString FreeOutputPath(const QString& source, const QString& suffix, const QString& extension)
 {
     const QString base = Base(source, suffix);
     for (int n = 1; n <= kMaxNumber; ++n) {
-        const QString candidate = Numbered(base, n);
+        const QString candidate = Numbered(base, n, extension);
         if (!Taken(candidate))
             return candidate;
     }
@@ -154,21 +154,23 @@ QFileDevice::Permissions OwnerOnlyPermissions()
     return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
 
-Expected<QString> CopyToFreeOutput(const QString& from, const QString& source, const QString& suffix)
+Expected<QString> CopyToFreeOutput(const QString& from, const QString& source, const QString& suffix,
+                                   const QString& extension)
 {
     const QString base = Base(source, suffix);
     QFile input(from);
     if (!input.open(QIODevice::ReadOnly))
-        return Failure{FailKind::WriteFailed, WriteFailedText(FreeOutputPath(source, suffix))};
+        return Failure{FailKind::WriteFailed, WriteFailedText(FreeOutputPath(source, suffix, extension))};
     // The output gets the source's permissions, as a plain copy would.
-    const NewFile out = WriteNewFile(input, DirOf(base), [&base](int n) { return Numbered(base, n); }, kMaxNumber,
-                                     input.permissions());
+    const NewFile out = WriteNewFile(
+        input, DirOf(base), [&base, &extension](int n) { return Numbered(base, n, extension); }, kMaxNumber,
+        input.permissions());
     switch (out.outcome) {
     case NewFile::Outcome::Written:
         return out.path;
     case NewFile::Outcome::NamesTaken:
         return Failure{FailKind::NamesExhausted,
-                       Tr("输出文件名已用尽：") + Numbered(base, kMaxNumber)};
+                       Tr("输出文件名已用尽：") + Numbered(base, kMaxNumber, extension)};
     case NewFile::Outcome::ReadOnly:
     case NewFile::Outcome::Failed:
         break;

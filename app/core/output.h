@@ -1,7 +1,8 @@
 #pragma once
 // Output pictures for the user: new files beside the source picture, named
 //   DirOf(source) + StripExtension(NameOf(source)) + suffix + n + ".png"
-// with n the smallest of 1 .. 99999 that names no existing file (a link counts, even a
+// (".jpg" for a JPEG that stays a JPEG) with n the smallest of 1 .. 99999 that names no
+// existing file (a link counts, even a
 // dangling one). A source without any
 // folder gives a name in the current folder. No existing file is ever replaced: the file
 // is written under a temporary name and renamed into place only where no file of that
@@ -19,8 +20,12 @@ class QIODevice;
 
 namespace lumivex {
 
+// The extension of every output picture but a JPEG that stays a JPEG.
+inline constexpr char kPngExtension[] = "png";
+inline constexpr char kJpegExtension[] = "jpg";
+
 // The first free output name for source and suffix; "" when all 99999 are taken.
-QString FreeOutputPath(const QString& source, const QString& suffix);
+QString FreeOutputPath(const QString& source, const QString& suffix, const QString& extension = kPngExtension);
 
 // A new file that never replaces one: content is written in full under a temporary name in
 // folder, then renamed (without replacing, so a name taken meanwhile, even by another
@@ -45,7 +50,8 @@ QFileDevice::Permissions OwnerOnlyPermissions();
 
 // Copies the file from to the first free output name; returns the name written.
 // Failures: ReadOnlyFolder, NamesExhausted, WriteFailed.
-Expected<QString> CopyToFreeOutput(const QString& from, const QString& source, const QString& suffix);
+Expected<QString> CopyToFreeOutput(const QString& from, const QString& source, const QString& suffix,
+                                   const QString& extension = kPngExtension);
 
 // Writes bytes to path, replacing a file there (for destinations the user chose in a
 // save dialog), through a temporary file so a failure leaves the old file intact.

@@ -1,5 +1,7 @@
 #include "picture_info.h"
 
+#include "common/exif_orientation.h"
+
 #include "data_folder.h"
 #include "tr.h"
 
@@ -27,34 +29,11 @@ quint32 BigEndian32(const char* p)
 }
 
 // True when Exif data (a TIFF header and its first directory) holds an orientation that
-// turns the picture by a quarter (values 5 to 8).
+// the engine's decoder applies as a quarter turn.
 bool ExifTurnsQuarter(const QByteArray& exif)
 {
-    if (exif.size() < 8 || (!exif.startsWith("II") && !exif.startsWith("MM")))
-        return false;
-    const bool little = exif.startsWith("II");
-    auto number = [&exif, little](qsizetype at, int bytes) -> quint32 {
-        quint32 v = 0;
-        for (int i = 0; i < bytes; ++i) {
-            const quint32 byte = quint8(exif.at(at + i));
-            v |= little ? byte << (8 * i) : byte << (8 * (bytes - 1 - i));
-        }
-        return v;
-    };
-    const quint32 directory = number(4, 4);
-    if (directory > quint32(exif.size() - 2))
-        return false;
-    const quint32 count = number(directory, 2);
-    for (quint32 i = 0; i < count; ++i) {
-        const qsizetype entry = qsizetype(directory) + 2 + 12 * qsizetype(i);
-        if (entry + 12 > exif.size())
-            return false;
-        if (number(entry, 2) == 0x0112 && number(entry + 2, 2) == 3) {
-            const quint32 orientation = number(entry + 8, 2);
-            return orientation >= 5 && orientation <= 8;
-        }
-    }
-    return false;
+    return common::ExifSwapsSides(
+        common::ExifOrientation(reinterpret_cast<const unsigned char*>(exif.constData()), std::size_t(exif.size())));
 }
 
 // The size a PNG shows at, from its header chunk (which follows the signature) and an
@@ -162,6 +141,14 @@ Expected<QSize> EnginePictureSize(const QString& path)
     if (!run.succeeded() || size.isEmpty())
         return UnreadablePicture(path, run);
     return size;
+}
+
+bool IsJpegFile(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(3) == QByteArray("\xFF\xD8\xFF", 3);
 }
 
 bool HasTransparency(const QString& path)

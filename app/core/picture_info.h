@@ -34,6 +34,10 @@ Expected<QSize> EnginePictureSize(const QString& path);
 // engine's reason; EngineFailed with the reason when the engine could not start.
 Failure UnreadablePicture(const QString& path, const EngineRun& run);
 
+// True when the file's bytes begin as a JPEG's do (the start-of-image marker and the next
+// marker, FF D8 FF), whatever its name says; false for a file that cannot be read.
+bool IsJpegFile(const QString& path);
+
 // True when the picture has pixels that are not fully opaque; every output drops them.
 bool HasTransparency(const QString& path);
 // What to tell the user before writing from such a picture; "" when it is opaque.

@@ -33,4 +33,18 @@ void WriteSetting(const QString& key, const QString& value)
     settings.sync();
 }
 
+namespace {
+const QString kKeepJpegKey = QStringLiteral("keepjpeg");
+}  // namespace
+
+bool ReadKeepJpeg()
+{
+    return ReadSetting(kKeepJpegKey) != QLatin1String("0");
+}
+
+void WriteKeepJpeg(bool keep)
+{
+    WriteSetting(kKeepJpegKey, keep ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 }  // namespace lumivex

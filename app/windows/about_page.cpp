@@ -70,6 +70,10 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     row(skins::Content::Watermark,
         text(QStringLiteral("编辑框23"),
              QStringLiteral("嵌入的隐藏水印是嵌入在图像DTF频域上，对图片的再编辑将使水印改变甚至消失，所以可以用来做图像的验证")));
+    row(skins::Content::Picture,
+        text(QStringLiteral("编辑框25"),
+             QStringLiteral("写入JPEG照片时勾选“保持 JPEG”，内容写入它的DCT系数：写出的仍是同一张JPEG照片，大小几乎不变。"
+                            "照片被原样复制时嵌入的内容保留，任何重新压缩、缩放、裁剪或编辑都会使它丢失")));
     row(skins::Content::Warning,
         text(QStringLiteral("编辑框24"), QStringLiteral("嵌入信息后的图片被转换成jpeg这种有损压缩格式将使嵌入内容丢失"),
              QColor(176, 104, 24)));

@@ -4,8 +4,10 @@
 #include "operations.h"
 #include "text_input_window.h"
 
+#include "batch/analysis_column.h"
 #include "batch/batch_list.h"
 #include "batch/script.h"
+#include "core/settings.h"
 #include "core/tr.h"
 
 #include <QCoreApplication>
@@ -183,9 +185,16 @@ void BatchActions::detectAll()
     if (running_ || model_.busy())
         return;
     window_.rows()->fillColumn(BatchRows::kDetection, batch::PendingText());
-    run([](int, const QString& picture) { return batch::DetectRow(picture); },
+    window_.rows()->fillColumn(BatchRows::kAnalysis, QString());
+    const bool analysing = analysing_;
+    run([analysing](int, const QString& picture) {
+            return analysing ? batch::DetectAndAnalyseRow(picture) : batch::DetectRow(picture);
+        },
         [](QTreeWidgetItem* item) { item->setText(BatchRows::kDetection, batch::DetectingText()); },
-        [](QTreeWidgetItem* item, const batch::RowResult& result) { item->setText(BatchRows::kDetection, result.shown); },
+        [](QTreeWidgetItem* item, const batch::RowResult& result) {
+            item->setText(BatchRows::kDetection, result.shown);
+            item->setText(BatchRows::kAnalysis, result.analysis);
+        },
         true);
 }
 
@@ -196,7 +205,8 @@ std::optional<batch::RowStep> BatchActions::chooseStep(Operation op)
         const QString tmpl = host_.askText ? host_.askText(&window_) : QString();
         if (tmpl.isEmpty())
             return std::nullopt;
-        return batch::WriteTextStep(tmpl);
+        // JPEG rows keep their JPEG as the encode page's choice says.
+        return batch::WriteTextStep(tmpl, ReadKeepJpeg());
     }
     case Operation::WriteFile: {
         FileToHide chosen;
@@ -208,6 +218,7 @@ std::optional<batch::RowStep> BatchActions::chooseStep(Operation op)
             return std::nullopt;
         // The capacity is checked at the write depth in force (1 before any picture was loaded).
         batch::FileWriteChoice choice{chosen.path, qMax(1, model_.writeDepth())};
+        choice.keepJpeg = ReadKeepJpeg();
         if (chosen.password)
             choice.password = std::make_shared<const Secret>(std::move(*chosen.password));
         return batch::WriteFileStep(choice);

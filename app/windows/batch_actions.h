@@ -59,6 +59,10 @@ public:
 
     // --- runs ---------------------------------------------------------------------------
     void detectAll();                  // toolbar "检测"
+    // The detection analyses what other programs hid too (toolbar "同时分析"), filling the
+    // analysis column.
+    void setAnalysing(bool analysing) { analysing_ = analysing; }
+    bool analysing() const { return analysing_; }
     void runOperation(Operation op);   // the operations menu
     void runScript();                  // toolbar "脚本"
     // Ends the running run after its current row.
@@ -102,6 +106,7 @@ private:
 
     bool running_ = false;
     bool stopRequested_ = false;
+    bool analysing_ = false;
     batch::RunReport report_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "skins.h"
 
+#include "batch/analysis_column.h"
 #include "batch/batch_list.h"
 
 #include <QHeaderView>
@@ -21,13 +22,17 @@ BatchRows::BatchRows(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHeaderLabels({QStringLiteral("文件名"), QStringLiteral("大小"), QStringLiteral("分辨率"),
-                     QStringLiteral("检测内容"), QStringLiteral("文件路径"), QStringLiteral("处理")});
+                     QStringLiteral("检测内容"), QStringLiteral("文件路径"), QStringLiteral("处理"),
+                     batch::AnalysisHeader()});
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     const int created[] = {250, 50, 50, 100, 0, 50};
     for (int c = 0; c < 6; ++c)
         setColumnWidth(c, created[c]);
     setColumnHidden(kPath, true);
+    setColumnHidden(kAnalysis, true);
+    // The analysis stands beside the detection.
+    header()->moveSection(kAnalysis, kPath);
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -89,11 +94,18 @@ void BatchRows::shareColumns()
     // The shares are of the list's inside (without its frame and a vertical scroll bar's
     // width), so the columns never need a horizontal scroll bar.
     const int inner = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
-    const int percent[] = {40, 10, 10, 30, 0, 10};
-    for (int c = 0; c < 6; ++c) {
+    const int percent[] = {40, 10, 10, 30, 0, 10, 0};
+    const int withAnalysis[] = {25, 10, 10, 20, 0, 10, 25};
+    for (int c = 0; c < 7; ++c) {
         if (c != kPath)
-            setColumnWidth(c, inner * percent[c] / 100);
+            setColumnWidth(c, inner * (analysisShown() ? withAnalysis : percent)[c] / 100);
     }
+}
+
+void BatchRows::setAnalysisShown(bool shown)
+{
+    setColumnHidden(kAnalysis, !shown);
+    shareColumns();
 }
 
 }  // namespace lumivex::windows

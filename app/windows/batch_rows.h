@@ -1,6 +1,7 @@
 #pragma once
 // The batch list "批量列表": a report-style list with one row per picture in six columns
-// (name, size, picture size, detection, the hidden full path, status). Each row keeps an id
+// (name, size, picture size, detection, the hidden full path, status), and a seventh, the
+// analysis, shown while the detection analyses too. Each row keeps an id
 // for as long as it is in the list, so a run holds on to its rows by id: an index moves
 // when an earlier row is removed, an id does not.
 
@@ -13,7 +14,7 @@ namespace lumivex::windows {
 class BatchRows : public QTreeWidget {
     Q_OBJECT
 public:
-    enum Column { kName = 0, kSize = 1, kResolution = 2, kDetection = 3, kPath = 4, kStatus = 5 };
+    enum Column { kName = 0, kSize = 1, kResolution = 2, kDetection = 3, kPath = 4, kStatus = 5, kAnalysis = 6 };
     using Id = qint64;
 
     explicit BatchRows(QWidget* parent = nullptr);
@@ -37,8 +38,12 @@ public:
     void clearRows();       // "清空"
 
     // Column widths on a resize: 40, 10, 10, 30 and 10 % of the list's inside for columns
-    // 0, 1, 2, 3 and 5; the path column keeps its width.
+    // 0, 1, 2, 3 and 5; the path column keeps its width. With the analysis column shown
+    // (beside the detection): 25, 10, 10, 20, 10 and 25 % for columns 0, 1, 2, 3, 5 and 6.
     void shareColumns();
+    // Shows or hides the analysis column (hidden at first), sharing the widths anew.
+    void setAnalysisShown(bool shown);
+    bool analysisShown() const { return !isColumnHidden(kAnalysis); }
 
 private:
     QHash<Id, QTreeWidgetItem*> rows_;

@@ -81,6 +81,9 @@ void BatchWindow::buildToolBar()
     toolbar_->setFloatable(false);
     process_ = toolbar_->addAction(QStringLiteral("处理"));
     detect_ = toolbar_->addAction(QStringLiteral("检测"));
+    analyse_ = toolbar_->addAction(QStringLiteral("同时分析"));
+    analyse_->setCheckable(true);
+    analyse_->setToolTip(QStringLiteral("检测时也分析其他程序可能藏的内容"));
     script_ = toolbar_->addAction(QStringLiteral("脚本"));
     toolbar_->addSeparator();
     stop_ = toolbar_->addAction(QStringLiteral("停止"));
@@ -100,9 +103,13 @@ void BatchWindow::buildToolBar()
     progressLayout->addWidget(progressText_);
     progressAction_ = toolbar_->addWidget(progressBox);
     progressAction_->setVisible(false);
-    toolbar_->setGeometry(0, 0, 400, kListTop);
+    toolbar_->setGeometry(0, 0, 480, kListTop);
 
     connect(detect_, &QAction::triggered, actions_, &BatchActions::detectAll);
+    connect(analyse_, &QAction::toggled, this, [this](bool on) {
+        actions_->setAnalysing(on);
+        rows_->setAnalysisShown(on);
+    });
     connect(script_, &QAction::triggered, actions_, &BatchActions::runScript);
     connect(stop_, &QAction::triggered, actions_, &BatchActions::requestStop);
 }
@@ -149,6 +156,7 @@ void BatchWindow::showRunning(bool running)
     }
     process_->setEnabled(!running);
     detect_->setEnabled(!running);
+    analyse_->setEnabled(!running);
     script_->setEnabled(!running);
     stop_->setEnabled(running);
     progressAction_->setVisible(running);

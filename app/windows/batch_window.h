@@ -1,6 +1,6 @@
 #pragma once
 // The batch window "批量处理": a list of pictures dropped onto it, a toolbar ("处理",
-// "检测", "脚本", "停止" and a run's progress), the operations menu and the row menu. This
+// "检测", the option "同时分析", "脚本", "停止" and a run's progress), the operations menu and the row menu. This
 // class builds the widgets and keeps their layout; what the commands do is BatchActions'.
 
 #include "batch_actions.h"
@@ -32,6 +32,8 @@ public:
     QToolBar* toolBar() const { return toolbar_; }
     QMenu* operationsMenu() const { return operations_; }
     QMenu* rowMenu() const { return rowMenu_; }
+    // "同时分析": the detection analyses what other programs hid too, in its own column.
+    QAction* analyseOption() const { return analyse_; }
 
     // While a run goes on: its commands disabled, "停止" enabled, the progress shown.
     void showRunning(bool running);
@@ -56,6 +58,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     QAction* process_ = nullptr;
     QAction* detect_ = nullptr;
+    QAction* analyse_ = nullptr;
     QAction* script_ = nullptr;
     QAction* stop_ = nullptr;
     QProgressBar* progress_ = nullptr;

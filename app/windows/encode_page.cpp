@@ -3,10 +3,16 @@
 #include "core/paths.h"
 
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 namespace lumivex::windows {
 
 namespace {
+
+// The summary line at the page's foot.
+constexpr int kSummaryLeft = 14;
+constexpr int kSummaryTop = 209;
+constexpr int kSummaryHeight = 22;
 
 QLabel* CapacityLabel(QWidget* parent, bool value)
 {
@@ -80,7 +86,7 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     connect(navRight_, &QAbstractButton::clicked, this, &EncodePage::scrollStripLeft);
     connect(navLeft_, &QAbstractButton::clicked, this, &EncodePage::scrollStripRight);
 
-    summary_ = MakeLineBox(this, QRect(14, 209, kPanelWidth - 28, 22));
+    summary_ = MakeLineBox(this, QRect(kSummaryLeft, kSummaryTop, kPanelWidth - 2 * kSummaryLeft, kSummaryHeight));
     summary_->setObjectName(QStringLiteral("编辑框9"));
     summary_->setAccessibleName(QStringLiteral("图片信息（按空格或回车查看隐藏的图片）"));
     summary_->installEventFilter(this);
@@ -88,6 +94,14 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     transparencyNote_ = MakeTransparencyNote(summary_);
     transparencyNote_->move(summary_->width() - transparencyNote_->width() - 8,
                             (summary_->height() - transparencyNote_->height()) / 2);
+
+    // Left of the summary line, under the file figures; shown only for a JPEG.
+    jpegChoice_ = new TickBox(this);
+    jpegChoice_->setObjectName(QStringLiteral("JPEG选择框"));
+    jpegChoice_->setToolTip(QStringLiteral("写入后仍是同一张 JPEG 照片，大小几乎不变。嵌入的内容在文件被原样复制时保留，"
+                                           "重新压缩、缩放或编辑后丢失"));
+    jpegChoice_->hide();
+    connect(jpegChoice_, &QAbstractButton::toggled, this, &EncodePage::keepJpegToggled);
 
     stripTimer_.setInterval(AnimationClock().stripTickMs);
     connect(&stripTimer_, &QTimer::timeout, this, &EncodePage::stripTick);
@@ -121,14 +135,48 @@ void EncodePage::showCapacity(int depth, qint64 fileCapacity, int textCapacity, 
     showFileCapacity(depth, fileCapacity);
     textCapacity_->setText(QString::number(textCapacity) + QStringLiteral("字"));
     markSide_->setText(QStringLiteral("%1 x %1 px").arg(markSide));
-    const int line1 = textButton_->y() + 127;
-    const int line2 = textButton_->y() + 148;
-    const int textCentre = textButton_->x() + textButton_->width() / 2;
-    CentreRow({textLead_}, textCentre, line1);
-    CentreRow({textCapacity_, textSuffix_}, textCentre, line2);
+    centreTextCapacity();
+    const int line1 = markButton_->y() + 127;
+    const int line2 = markButton_->y() + 148;
     const int markCentre = markButton_->x() + markButton_->width() / 2;
     CentreRow({markLead_}, markCentre, line1);
     CentreRow({markSide_, markSuffix_}, markCentre, line2);
+}
+
+void EncodePage::showJpegTextCapacity(qint64 bytes)
+{
+    textCapacity_->setText(FormatSize(qMax<qint64>(0, bytes)));
+    centreTextCapacity();
+}
+
+void EncodePage::centreTextCapacity()
+{
+    const int textCentre = textButton_->x() + textButton_->width() / 2;
+    CentreRow({textLead_}, textCentre, textButton_->y() + 127);
+    CentreRow({textCapacity_, textSuffix_}, textCentre, textButton_->y() + 148);
+}
+
+void EncodePage::showJpegChoice(bool shown, bool kept, qint64 fileCapacity)
+{
+    {
+        const QSignalBlocker quiet(jpegChoice_);
+        jpegChoice_->setChecked(kept);
+    }
+    jpegChoice_->setParts(QStringLiteral("保持 JPEG"), FormatSize(qMax<qint64>(0, fileCapacity)), QStringLiteral("的文件"));
+    jpegChoice_->move(kSummaryLeft, kSummaryTop + (kSummaryHeight - jpegChoice_->height()) / 2);
+    jpegChoice_->setVisible(shown);
+    const int left = shown ? kSummaryLeft + jpegChoice_->width() + 8 : kSummaryLeft;
+    summary_->setGeometry(left, kSummaryTop, kPanelWidth - kSummaryLeft - left, kSummaryHeight);
+    transparencyNote_->move(summary_->width() - transparencyNote_->width() - 8,
+                            (summary_->height() - transparencyNote_->height()) / 2);
+    // The figures that do not apply while the JPEG is kept stand back.
+    const bool dimmed = shown && kept;
+    for (QLabel* label : {depthLabel_, fileCapacity_, fileSuffix_}) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText,
+                     dimmed ? skins::palette::Faint() : label == fileCapacity_ ? skins::palette::Accent() : skins::palette::Muted());
+        label->setPalette(pal);
+    }
 }
 
 void EncodePage::setSummary(const QString& text)

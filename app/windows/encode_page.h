@@ -20,6 +20,13 @@ public:
 
     void showCapacity(int depth, qint64 fileCapacity, int textCapacity, int markSide);
     void showFileCapacity(int depth, qint64 fileCapacity);
+    // The JPEG choice, for a JPEG that can stay a JPEG: "保持 JPEG <size> 的文件" with the
+    // JPEG mode's file capacity, at the summary line's left under the file figures, ticked
+    // when kept; the figures of the pixels (depth and file) are dimmed while it is. Not
+    // shown (shown false): the summary takes the whole line.
+    void showJpegChoice(bool shown, bool kept, qint64 fileCapacity);
+    // The text figure of the JPEG mode: the most UTF-8 bytes (in place of characters).
+    void showJpegTextCapacity(qint64 bytes);
     void setSummary(const QString& text);
     QString summary() const;
     // The note at the summary's right end that the picture's transparency is lost.
@@ -45,6 +52,7 @@ public:
     QLabel* textCapacityLabel() const { return textCapacity_; }
     QLabel* markSideLabel() const { return markSide_; }
     QLineEdit* summaryBox() const { return summary_; }
+    TickBox* jpegChoice() const { return jpegChoice_; }
 
 signals:
     void writeFileClicked();
@@ -56,12 +64,15 @@ signals:
     void planeViewRequested();
     // The strip's scroll has come to rest.
     void stripStopped();
+    // The user ticked or cleared the JPEG choice.
+    void keepJpegToggled(bool keep);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void stripTick();
+    void centreTextCapacity();
 
     QWidget* strip_;
     SkinButton* fileButton_;
@@ -81,6 +92,7 @@ private:
     QLabel* markLead_;         // "写入最大"
     QLabel* markSuffix_;       // "的隐藏水印"
     QLineEdit* summary_;
+    TickBox* jpegChoice_;      // "保持 JPEG <size> 的文件"
     QLabel* transparencyNote_;
     StripScroll scroll_;
     QTimer stripTimer_;

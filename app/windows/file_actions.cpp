@@ -2,11 +2,13 @@
 
 #include "core/output.h"
 #include "core/paths.h"
+#include "core/picture_info.h"
 #include "core/settings.h"
 #include "workflows/capacity.h"
 #include "workflows/file_lock.h"
 #include "workflows/file_search.h"
 #include "workflows/file_write.h"
+#include "workflows/jpeg_text.h"
 
 #include <QPixmap>
 
@@ -30,6 +32,9 @@ FileActions::FileActions(PageContext& context, QObject* parent) : QObject(parent
     FoundFilePage* found = panel->foundFilePage();
     connect(found, &FoundFilePage::openClicked, this, &FileActions::openFoundFile);
     connect(found, &FoundFilePage::saveClicked, this, &FileActions::saveFoundFile);
+
+    context_.model.setKeepJpeg(ReadKeepJpeg());
+    connect(encode, &EncodePage::keepJpegToggled, this, &FileActions::setKeepJpeg);
 }
 
 void FileActions::showCapacity()
@@ -37,10 +42,37 @@ void FileActions::showCapacity()
     AppModel& model = context_.model;
     if (model.writeDepth() <= 0)
         model.setWriteDepth(1);
+    // A JPEG's capacity in its coefficients, read from them alone (and kept by the engine for
+    // the detection that follows).
+    const QString picture = model.currentPicture();
+    qint64 jpeg = -1;
+    if (context_.operations.jpegCapacity && IsJpegFile(picture)) {
+        const Expected<qint64> capacity = context_.operations.jpegCapacity(picture);
+        if (capacity.ok())
+            jpeg = capacity.value();
+    }
+    model.setJpegCapacity(jpeg);
+    showFigures();
+}
+
+void FileActions::showFigures()
+{
+    const AppModel& model = context_.model;
     const QSize size = model.pictureSize();
-    context_.panel->encodePage()->showCapacity(model.writeDepth(), FileCapacityFor(size, model.writeDepth()),
-                                               TextCapacityFor(size), WatermarkSideLimitFor(size));
+    EncodePage* encode = context_.panel->encodePage();
+    encode->showCapacity(model.writeDepth(), FileCapacityFor(size, model.writeDepth()), TextCapacityFor(size),
+                         WatermarkSideLimitFor(size));
+    encode->showJpegChoice(model.jpegWritable(), model.keepJpeg(), JpegFileCapacityFor(model.jpegCapacity()));
+    if (model.jpegMode())
+        encode->showJpegTextCapacity(JpegTextCapacityFor(model.jpegCapacity()));
     showDepthArrows();
+}
+
+void FileActions::setKeepJpeg(bool keep)
+{
+    context_.model.setKeepJpeg(keep);
+    WriteKeepJpeg(keep);
+    showFigures();
 }
 
 void FileActions::changeDepth(int delta)
@@ -72,9 +104,10 @@ void FileActions::chooseAndWriteFile()
     if (folder.isEmpty())
         folder = DirOf(model.currentPicture());
     FileToHide chosen;
+    const qint64 capacity = model.jpegMode() ? JpegFileCapacityFor(model.jpegCapacity())
+                                             : FileCapacityFor(model.pictureSize(), model.writeDepth());
     if (operations.chooseFileToHide)
-        chosen = operations.chooseFileToHide(context_.window, folder,
-                                             LockedFileCapacity(FileCapacityFor(model.pictureSize(), model.writeDepth())));
+        chosen = operations.chooseFileToHide(context_.window, folder, LockedFileCapacity(capacity));
     else
         chosen.path = operations.chooseOpenPath(context_.window, QStringLiteral("选择一个文件"), folder, QString());
     const QString file = chosen.path;
@@ -92,10 +125,13 @@ void FileActions::writeFileInto(const QString& picture, const QString& file, boo
     BusyFeedback::Scope busy(*context_.busy);
     const Operations& operations = context_.operations;
     const int depth = context_.model.writeDepth();
-    if (password && !operations.writeLockedFile)
+    // The JPEG mode holds for the current picture, as its figures show.
+    const bool jpeg = context_.model.jpegMode() && picture == context_.model.currentPicture();
+    if ((jpeg && !operations.writeJpegFile) || (!jpeg && password && !operations.writeLockedFile))
         return;
-    const Expected<QString> written = password ? operations.writeLockedFile(picture, file, depth, automatic, *password)
-                                               : operations.writeFile(picture, file, depth, automatic);
+    const Expected<QString> written = jpeg       ? operations.writeJpegFile(picture, file, password)
+                                      : password ? operations.writeLockedFile(picture, file, depth, automatic, *password)
+                                                 : operations.writeFile(picture, file, depth, automatic);
     if (written.ok())
         showWriteResult(written.value(), ResultKind::File);
     else if (written.kind() == FailKind::TooLarge)

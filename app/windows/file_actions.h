@@ -16,15 +16,18 @@ class FileActions : public QObject {
 public:
     explicit FileActions(PageContext& context, QObject* parent = nullptr);
 
-    // Writes the capacity figures of the current picture (the depth becomes 1 at the first load).
+    // Finds the capacity of the current picture, a JPEG's in its coefficients too, and
+    // writes the figures (the depth becomes 1 at the first load).
     void showCapacity();
+    // The JPEG choice: remembered in the settings, the figures follow.
+    void setKeepJpeg(bool keep);
     // The depth arrows: depth + delta within 1..8; the file figure follows.
     void changeDepth(int delta);
     // The write-file button: pick a file (and, when the user ticks "用密码加密", a
     // password), write it at the chosen depth.
     void chooseAndWriteFile();
-    // Writes file into picture (locked with password when given) and shows the result
-    // page, the too-large page or the failure.
+    // Writes file into picture (locked with password when given), into its coefficients in
+    // the JPEG mode, and shows the result page, the too-large page or the failure.
     void writeFileInto(const QString& picture, const QString& file, bool automatic, const Secret* password = nullptr);
     void showTooLarge(const QString& text);
     void showWriteResult(const QString& output, ResultKind kind);
@@ -39,6 +42,7 @@ signals:
     void loadRequested(const QString& path);
 
 private:
+    void showFigures();
     void showDepthArrows();
     void saveWriteResultAs();
     void openFoundFile();

@@ -1,5 +1,7 @@
 #include "model.h"
 
+#include "workflows/capacity.h"
+
 #include <algorithm>
 
 namespace lumivex::windows {
@@ -17,6 +19,11 @@ void AppModel::setWriteDepth(int depth)
         return;
     writeDepth_ = depth;
     emit writeDepthChanged(depth);
+}
+
+bool AppModel::jpegWritable() const
+{
+    return JpegFileCapacityFor(jpegCapacity_) >= 2;
 }
 
 }  // namespace lumivex::windows

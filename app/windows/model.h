@@ -32,6 +32,19 @@ public:
     int writeDepth() const { return writeDepth_; }
     void setWriteDepth(int depth);
 
+    // The JPEG mode's payload capacity of the current picture (JpegPayloadCapacity) as found
+    // at load; -1 for a picture that is no JPEG the engine can write into.
+    qint64 jpegCapacity() const { return jpegCapacity_; }
+    void setJpegCapacity(qint64 capacity) { jpegCapacity_ = capacity; }
+    // Whether the current picture can stay a JPEG: a JPEG that takes at least a file of one
+    // byte with a name of one byte in its coefficients.
+    bool jpegWritable() const;
+    // The remembered choice (ReadKeepJpeg): whether writing into a JPEG keeps it a JPEG.
+    bool keepJpeg() const { return keepJpeg_; }
+    void setKeepJpeg(bool keep) { keepJpeg_ = keep; }
+    // Whether a file or a text written into the current picture goes into its coefficients.
+    bool jpegMode() const { return keepJpeg_ && jpegWritable(); }
+
     // True from start-up until a picture has been loaded or the help opened: while on,
     // resting the mouse over the main window brings in the start window.
     bool welcomeMode() const { return welcomeMode_; }
@@ -90,6 +103,8 @@ private:
     QSize pictureSize_;
     bool pictureTransparent_ = false;
     int writeDepth_ = 0;
+    qint64 jpegCapacity_ = -1;
+    bool keepJpeg_ = true;
     bool welcomeMode_ = true;
     bool wheelEnabled_ = false;
     int busy_ = 0;

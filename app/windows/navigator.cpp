@@ -54,7 +54,7 @@ void PanelNavigator::openPage(InnerPage page, int speed, int waitMs, TopSelectio
     if (selection != TopSelection::None)
         panel_->setTopSelection(selection);
     emit pageSwitched(page, height_);
-    slidePanel(PageHeight(page), speed);
+    slidePanel(panel_->pageHeight(page), speed);
 }
 
 void PanelNavigator::showEncodePage(int speed)

@@ -29,7 +29,7 @@ public:
     // for the result pages), runs prepare (work the page needs before it shows, such as
     // engine runs, done while the panel is closed), switches the inner page, updates the
     // top buttons (selection None leaves their looks) and opens the panel to the page's
-    // height at speed.
+    // height (OperationPanel::pageHeight) at speed.
     void openPage(InnerPage page, int speed = 2, int waitMs = 300, TopSelection selection = TopSelection::None,
                   const std::function<void()>& prepare = {});
     // The encode page with the encode button pressed; a load passes speed 5.

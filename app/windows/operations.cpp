@@ -1,8 +1,10 @@
 #include "operations.h"
 
+#include "workflows/capacity.h"
 #include "workflows/file_lock.h"
 #include "workflows/file_search.h"
 #include "workflows/file_write.h"
+#include "workflows/jpeg_text.h"
 #include "workflows/views.h"
 #include "qrtext/text_read.h"
 #include "qrtext/text_write.h"
@@ -32,6 +34,14 @@ Operations Operations::Real()
         const FileLock lock{password};
         return WriteFile(picture, file, depth, automatic, &lock);
     };
+    operations.jpegCapacity = [](const QString& picture) { return JpegPayloadCapacity(picture); };
+    operations.writeJpegFile = [](const QString& picture, const QString& file, const Secret* password) {
+        if (!password)
+            return WriteFileIntoJpeg(picture, file);
+        const FileLock lock{*password};
+        return WriteFileIntoJpeg(picture, file, &lock);
+    };
+    operations.writeJpegText = [](const QString& picture, const QString& text) { return WriteTextIntoJpeg(picture, text); };
     operations.extractFoundFile = [](const FilePackage& package) { return ExtractFoundFile(package); };
     operations.writeText = [](const QString& picture, const QString& text) { return WriteFittingText(picture, text); };
     operations.textFits = [](const QString& picture, const QString& text) { return TextFits(picture, text); };
@@ -39,6 +49,9 @@ Operations Operations::Real()
     operations.fitWatermark = [](const QString& chosen, const QString& picture) { return FitWatermark(chosen, picture); };
     operations.writeWatermark = [](const QString& picture, const QString& watermark, Channels channels,
                                    Notifier& notifier) { return WriteWatermark(picture, watermark, channels, notifier); };
+    operations.analyse = [](const QString& picture, const Detection& own) { return AnalyzeWith(picture, own); };
+    operations.saveFind = [](const QString& picture, const Analysis& analysis, const AnalysisFind& find,
+                             const QString& path) { return SaveFind(picture, analysis, find, path); };
     operations.makeViews = [](const QString& picture) { return MakeViews(picture); };
     operations.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     operations.chooseOpenPath = [](QWidget* parent, const QString& title, const QString& folder, const QString& filter) {

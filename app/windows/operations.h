@@ -5,6 +5,7 @@
 
 #include "core/notifier.h"
 #include "core/result.h"
+#include "workflows/analysis.h"
 #include "workflows/detect.h"
 #include "workflows/file_lock.h"
 #include "workflows/file_package.h"
@@ -38,6 +39,12 @@ struct Operations {
     std::function<Expected<QString>(const QString& picture, const QString& file, int depth, bool automatic,
                                     const Secret& password)>
         writeLockedFile;
+    // The JPEG mode's payload capacity of a picture (JpegPayloadCapacity).
+    std::function<Expected<qint64>(const QString& picture)> jpegCapacity;
+    // Hides file in the JPEG's coefficients, locked with password when given (WriteFileIntoJpeg).
+    std::function<Expected<QString>(const QString& picture, const QString& file, const Secret* password)> writeJpegFile;
+    // Writes text into the JPEG's coefficients, its fit test first (WriteTextIntoJpeg).
+    std::function<Expected<QString>(const QString& picture, const QString& text)> writeJpegText;
     // Writes a found file into the scratch folder "defile"; returns its path.
     std::function<Expected<QString>(const FilePackage& package)> extractFoundFile;
     // The write-text page's write: fit test, then the write (WriteFittingText).
@@ -52,6 +59,12 @@ struct Operations {
     std::function<Expected<WrittenWatermark>(const QString& picture, const QString& watermark, Channels channels,
                                              Notifier& notifier)>
         writeWatermark;
+    // What other programs hid, once the detection found own (AnalyzeWith).
+    std::function<Expected<Analysis>(const QString& picture, const Detection& own)> analyse;
+    // Writes a find's whole content to the path the user chose (SaveFind).
+    std::function<Status(const QString& picture, const Analysis& analysis, const AnalysisFind& find,
+                         const QString& path)>
+        saveFind;
     // Makes the four spectrum views of a picture in the temp folder (MakeViews).
     std::function<Status(const QString& picture)> makeViews;
     // Opens a file with the desktop's "open" action for its type.

@@ -2,6 +2,7 @@
 
 #include "core/output.h"
 #include "core/paths.h"
+#include "core/picture_info.h"
 
 namespace lumivex::windows {
 
@@ -12,15 +13,26 @@ QString LossySaveWarning(const QString& path)
                           "建议保存为 PNG。仍然使用这个文件名保存吗？");
 }
 
-QString PageContext::choosePictureSavePath(const SaveRequest& request) const
+QString NonJpegSaveWarning(const QString& path)
+{
+    return QStringLiteral("%1 不是 JPEG 的文件名：这张图片嵌入的内容在它的 JPEG 数据里，文件会原样复制过去，"
+                          "但其他程序一旦按这个扩展名把它转换或重新压缩，其中嵌入的内容就会丢失。\n"
+                          "建议保存为 .jpg。仍然使用这个文件名保存吗？")
+        .arg(NameOf(path));
+}
+
+QString PageContext::choosePictureSavePath(const SaveRequest& request, bool jpeg) const
 {
     if (!operations.chooseSavePath)
         return QString();
     const QString chosen = operations.chooseSavePath(window, request);
     if (chosen.isEmpty())
         return QString();
-    if (IsLossyPictureName(chosen) &&
-        !(operations.confirm && operations.confirm(window, QStringLiteral("有损格式"), LossySaveWarning(chosen))))
+    // A picture's pixels are lost under a JPEG name, a JPEG's coefficients under any other.
+    const bool asks = jpeg ? !IsLossyPictureName(chosen) : IsLossyPictureName(chosen);
+    if (asks && !(operations.confirm &&
+                  operations.confirm(window, jpeg ? QStringLiteral("不是 JPEG 格式") : QStringLiteral("有损格式"),
+                                     jpeg ? NonJpegSaveWarning(chosen) : LossySaveWarning(chosen))))
         return QString();
     return chosen;
 }
@@ -39,9 +51,10 @@ void PageContext::saveWrittenPictureAs(const QString& output) const
         return;
     SaveRequest request;
     request.proposedPath = DirOf(model.currentPicture());
-    request.defaultSuffix = QStringLiteral("png");
-    request.filter = QStringLiteral("PNG (*.png);;所有文件 (*)");
-    const QString chosen = choosePictureSavePath(request);
+    const bool jpeg = IsJpegFile(output);
+    request.defaultSuffix = jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
+    request.filter = jpeg ? QStringLiteral("JPEG (*.jpg *.jpeg);;所有文件 (*)") : QStringLiteral("PNG (*.png);;所有文件 (*)");
+    const QString chosen = choosePictureSavePath(request, jpeg);
     if (chosen.isEmpty())
         return;
     if (!CopyFileReplacing(output, chosen).ok())

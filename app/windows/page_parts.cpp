@@ -133,11 +133,11 @@ void CentreRow(const QList<QWidget*>& widgets, int centreX, int y, int gap)
     }
 }
 
-void SetElidedText(QLineEdit* box, const QString& text)
+void SetElidedText(QLineEdit* box, const QString& text, Qt::TextElideMode mode)
 {
     // The box's padding (8 each side) and frame.
     const int room = box->width() - 20;
-    const QString shown = box->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
+    const QString shown = box->fontMetrics().elidedText(text, mode, room);
     box->setText(shown);
     box->setCursorPosition(0);
     box->setToolTip(shown == text ? QString() : text);

@@ -57,9 +57,9 @@ QColor NoteColour();
 QLabel* MakeTransparencyNote(QWidget* parent);
 // Places widgets side by side, centred on centreX, with a small gap.
 void CentreRow(const QList<QWidget*>& widgets, int centreX, int y, int gap = 4);
-// Puts text into a one-line box, elided in the middle with "…" when it is wider than the
-// box; the whole text becomes the box's tooltip then.
-void SetElidedText(QLineEdit* box, const QString& text);
+// Puts text into a one-line box, elided in the middle (or where mode says) with "…" when
+// it is wider than the box; the whole text becomes the box's tooltip then.
+void SetElidedText(QLineEdit* box, const QString& text, Qt::TextElideMode mode = Qt::ElideMiddle);
 // Makes a link label report left clicks only.
 void OnLeftClick(LinkLabel* link, QObject* receiver, const std::function<void()>& action);
 

@@ -90,6 +90,11 @@ void OperationPanel::setInnerPage(InnerPage page)
     decodeButton_->setVisible(topButtons);
 }
 
+int OperationPanel::pageHeight(InnerPage page) const
+{
+    return PageHeight(page) + (page == InnerPage::Spectrum ? spectrum_->analysisHeight() : 0);
+}
+
 void OperationPanel::setTransparencyNotesVisible(bool visible)
 {
     encode_->setTransparencyNoteVisible(visible);

@@ -28,6 +28,9 @@ public:
     // Switches the inner page and shows the top buttons only on the encode, found-text,
     // spectrum view and found-file pages.
     void setInnerPage(InnerPage page);
+    // The height an inner page opens to: its own (PageHeight), and the spectrum view page's
+    // analysis block when it shows one.
+    int pageHeight(InnerPage page) const;
     void setTopSelection(TopSelection selection);
     TopSelection topSelection() const;
     // Shows or hides, on every page a write starts from (encode, write-text, watermark

@@ -2,6 +2,7 @@
 
 #include "qrtext/text_write.h"
 #include "workflows/capacity.h"
+#include "workflows/jpeg_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -36,15 +37,24 @@ void TextActions::openWriteTextPage()
 
 void TextActions::refreshCounter()
 {
+    const AppModel& model = context_.model;
     WriteTextPage* page = context_.panel->writeTextPage();
-    page->setCounter(TextCounterText(page->text(), TextCapacityFor(context_.model.pictureSize())));
+    // The JPEG mode counts the text's UTF-8 bytes against its capacity in bytes.
+    if (model.jpegMode())
+        page->setCounter(QStringLiteral("输入最多 %1/%2 字节:")
+                             .arg(page->text().toUtf8().size())
+                             .arg(qMax<qint64>(0, JpegTextCapacityFor(model.jpegCapacity()))));
+    else
+        page->setCounter(TextCounterText(page->text(), TextCapacityFor(model.pictureSize())));
     ApplyScrollBarRule(page->textBox());
 }
 
 bool TextActions::checkFit()
 {
+    const AppModel& model = context_.model;
     WriteTextPage* page = context_.panel->writeTextPage();
-    const bool fits = context_.operations.textFits(context_.model.currentPicture(), page->text());
+    const bool fits = model.jpegMode() ? CheckJpegTextFits(model.jpegCapacity(), page->text()).ok()
+                                       : context_.operations.textFits(model.currentPicture(), page->text());
     page->setWritable(fits);
     return fits;
 }
@@ -55,12 +65,19 @@ void TextActions::writeText()
         return;
     WriteTextPage* page = context_.panel->writeTextPage();
     BusyFeedback::Scope busy(*context_.busy);
-    const Expected<QString> result = context_.operations.writeText(context_.model.currentPicture(), page->text());
-    // Every outcome but NotWritable means the text passed the fit test.
-    page->setWritable(result.ok() || result.kind() != FailKind::NotWritable);
+    const QString picture = context_.model.currentPicture();
+    const bool jpeg = context_.model.jpegMode();
+    if (jpeg && !context_.operations.writeJpegText)
+        return;
+    const Expected<QString> result = jpeg ? context_.operations.writeJpegText(picture, page->text())
+                                          : context_.operations.writeText(picture, page->text());
+    // A text too long for the JPEG has failed the fit test as one too large for any symbol.
+    const bool unfit = !result.ok() && (result.kind() == FailKind::NotWritable || (jpeg && result.kind() == FailKind::TooLarge));
+    // Every other outcome means the text passed the fit test.
+    page->setWritable(!unfit);
     if (result.ok())
         emit written(result.value());
-    else if (result.kind() != FailKind::NotWritable)
+    else if (!unfit)
         context_.fail(result.message());
 }
 

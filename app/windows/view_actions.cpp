@@ -9,7 +9,8 @@
 
 namespace lumivex::windows {
 
-ViewActions::ViewActions(PageContext& context, QObject* parent) : QObject(parent), context_(context)
+ViewActions::ViewActions(PageContext& context, QObject* parent)
+    : QObject(parent), context_(context), analysis_(new AnalysisActions(context, this))
 {
     connect(context_.panel->foundTextPage(), &FoundTextPage::hiddenSpaceClicked, this, [this] { openSpectrumPage(false); });
     connect(context_.panel->foundFilePage(), &FoundFilePage::hiddenSpaceClicked, this, [this] { openSpectrumPage(false); });
@@ -27,6 +28,11 @@ void ViewActions::openSpectrumPage(bool withNote)
     context_.navigator->openPage(InnerPage::Spectrum, 2, 300, TopSelection::Decode, [&] {
         made = context_.operations.makeViews(context_.model.currentPicture());
         page->setNoteVisible(withNote);
+        // Right after the detection, whose runs left the picture decoded in the session.
+        if (withNote)
+            analysis_->analyseCurrentPicture();
+        else
+            analysis_->clear();
         if (made) {
             showView(3);
         } else {

@@ -6,6 +6,11 @@ namespace lumivex::windows {
 
 using skins::palette::Muted;
 
+namespace {
+// The analysis block's top, below the view's hint.
+constexpr int kAnalysisTop = 248;
+}  // namespace
+
 SpectrumPage::SpectrumPage(QWidget* parent) : TitledPage(QStringLiteral("查看图片隐藏空间"), false, 38, parent)
 {
     note_ = MakeLabel(QStringLiteral("(未检测到图片中有嵌入文件或文本)"), this, 12, false, Muted());
@@ -43,6 +48,19 @@ SpectrumPage::SpectrumPage(QWidget* parent) : TitledPage(QStringLiteral("查看�
     save_->setAccessibleName(QStringLiteral("保存当前隐藏空间视图"));
     save_->move(kMargin, 190);
 
+    // The analysis block, below the view's hint.
+    analysis_ = MakeLabel(QString(), this, 12, false, NoteColour());
+    analysis_->setObjectName(QStringLiteral("分析"));
+    analysis_->setGeometry(kMargin, kAnalysisTop, kPanelWidth - 2 * kMargin, 20);
+    analysis_->hide();
+    find_ = MakeLineBox(this, QRect(kMargin, kAnalysisTop + 26, kPanelWidth - 2 * kMargin - 84, 28));
+    find_->setAccessibleName(QStringLiteral("其他程序藏的内容"));
+    find_->hide();
+    saveFind_ = new TextButton(QStringLiteral("保存内容"), QSize(76, 28), true, this);
+    saveFind_->setAccessibleName(QStringLiteral("保存其他程序藏的内容"));
+    saveFind_->move(kPanelWidth - kMargin - 76, kAnalysisTop + 26);
+    saveFind_->hide();
+
     connect(all_, &QAbstractButton::clicked, this, [this] { emit viewChosen(3); });
     // A channel toggle always turns its own channel on, even when clicked while on.
     connect(red_, &QAbstractButton::clicked, this, [this] { emit viewChosen(2); });
@@ -50,6 +68,25 @@ SpectrumPage::SpectrumPage(QWidget* parent) : TitledPage(QStringLiteral("查看�
     connect(blue_, &QAbstractButton::clicked, this, [this] { emit viewChosen(0); });
     connect(save_, &QAbstractButton::clicked, this, &SpectrumPage::saveClicked);
     connect(view_, &PictureBox::doubleClicked, this, &SpectrumPage::viewDoubleClicked);
+    connect(saveFind_, &QAbstractButton::clicked, this, &SpectrumPage::saveFindClicked);
+}
+
+void SpectrumPage::showAnalysis(const QString& summary, const QString& preview)
+{
+    analysis_->setText(summary);
+    analysis_->setVisible(!summary.isEmpty());
+    const bool found = !summary.isEmpty() && !preview.isEmpty();
+    // A text is read from its start: cut at its end.
+    SetElidedText(find_, found ? preview : QString(), Qt::ElideRight);
+    find_->setVisible(found);
+    saveFind_->setVisible(found);
+}
+
+int SpectrumPage::analysisHeight() const
+{
+    if (analysis_->isHidden())
+        return 0;
+    return find_->isHidden() ? 34 : 68;
 }
 
 void SpectrumPage::setNoteVisible(bool visible)

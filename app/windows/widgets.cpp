@@ -103,6 +103,74 @@ void ChannelButton::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
+namespace {
+constexpr int kTickSide = 14;
+constexpr int kTickGap = 6;   // between the box and the words
+constexpr int kPartGap = 4;   // between the parts of the words
+}  // namespace
+
+TickBox::TickBox(QWidget* parent) : HoverButton(QSize(), parent)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TickBox::setParts(const QString& lead, const QString& figure, const QString& suffix)
+{
+    lead_ = lead;
+    figure_ = figure;
+    suffix_ = suffix;
+    setText(lead + QLatin1Char(' ') + figure + QLatin1Char(' ') + suffix);
+    setAccessibleName(text());
+    resize(sizeHint());
+    update();
+}
+
+QSize TickBox::sizeHint() const
+{
+    const QFontMetrics plain(skins::UiFont(12)), bold(skins::UiFont(12, true));
+    const int width = kTickSide + 2 + kTickGap + plain.horizontalAdvance(lead_) + kPartGap +
+                      bold.horizontalAdvance(figure_) + kPartGap + plain.horizontalAdvance(suffix_) + 2;
+    return QSize(width, qMax(kTickSide, bold.height()) + 4);
+}
+
+void TickBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(2.5, (height() - kTickSide) / 2.0 + 0.5, kTickSide - 1, kTickSide - 1);
+    const bool hover = underMouse() && isEnabled();
+    const QColor accent = skins::palette::Accent();
+    if (hasFocus()) {  // the keyboard's focus: a soft ring round the box
+        painter.setPen(QPen(skins::palette::AccentSoft().darker(112), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(-1.5, -1.5, 1.5, 1.5), 4, 4);
+    }
+    painter.setPen(QPen(isChecked() || hover ? accent : skins::palette::Faint(), 1));
+    painter.setBrush(isChecked() ? (hover ? skins::palette::AccentDark() : accent) : skins::palette::Panel());
+    painter.drawRoundedRect(box, 3, 3);
+    if (isChecked()) {
+        QPen tick(Qt::white, 1.8);
+        tick.setCapStyle(Qt::RoundCap);
+        tick.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(tick);
+        const QPointF o = box.topLeft();
+        painter.drawPolyline(QPolygonF{o + QPointF(3, 6.8), o + QPointF(5.6, 9.4), o + QPointF(10.2, 3.8)});
+    }
+    int x = kTickSide + 2 + kTickGap;
+    const auto part = [&](const QString& words, bool strong, const QColor& colour) {
+        const QFont font = skins::UiFont(12, strong);
+        painter.setFont(font);
+        painter.setPen(colour);
+        const int width = QFontMetrics(font).horizontalAdvance(words);
+        painter.drawText(QRect(x, 0, width + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, words);
+        x += width + kPartGap;
+    };
+    part(lead_, false, skins::palette::Ink());
+    part(figure_, true, isChecked() ? accent : skins::palette::Muted());
+    part(suffix_, false, skins::palette::Muted());
+}
+
 LinkLabel::LinkLabel(const QString& text, QWidget* parent, int pixelSize) : QLabel(text, parent)
 {
     setFont(skins::UiFont(pixelSize));

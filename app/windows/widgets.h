@@ -13,8 +13,9 @@
 
 namespace lumivex::windows {
 
-// The buttons of the skinned windows: a fixed size, the hand cursor, no keyboard focus of
-// their own, and repainted as the mouse comes and goes (their hover look).
+// The buttons of the skinned windows: a fixed size (their size hint), the hand cursor, no
+// keyboard focus unless they take it, and repainted as the mouse comes and goes (their
+// hover look).
 class HoverButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -71,6 +72,23 @@ protected:
 
 private:
     QColor colour_;
+};
+
+// A tick box with its words in three parts, as the capacity figures are written: the lead
+// ("保持 JPEG"), a figure in the accent colour and what the figure counts ("的文件"). The
+// whole of it toggles, by the mouse or by Space when it has the focus.
+class TickBox : public HoverButton {
+    Q_OBJECT
+public:
+    explicit TickBox(QWidget* parent = nullptr);
+    void setParts(const QString& lead, const QString& figure, const QString& suffix);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString lead_, figure_, suffix_;
 };
 
 // A text link: accent colour, underlined under the mouse, hand cursor. clicked tells

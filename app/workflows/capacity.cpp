@@ -1,5 +1,9 @@
 #include "capacity.h"
 
+#include "file_package.h"
+
+#include "core/data_folder.h"
+#include "core/engine.h"
 #include "core/paths.h"
 #include "core/picture_info.h"
 #include "core/tr.h"
@@ -8,6 +12,7 @@
 #include "common/bit_capacity.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 
 namespace lumivex {
@@ -61,6 +66,43 @@ int TextCapacity(const QString& picture)
 int WatermarkSideLimit(const QString& picture)
 {
     return WatermarkSideLimitFor(DecodedSize(picture));
+}
+
+Expected<qint64> JpegPayloadCapacity(const QString& picture)
+{
+    if (!IsJpegFile(picture))
+        return NotJpegPicture(picture);
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder || !folder->ensureTemp())
+        return Failure{FailKind::WriteFailed,
+                       Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
+    const QString answer = folder->temp(QStringLiteral("tempcap.txt"));
+    QFile::remove(answer);
+    const EngineRun run = RunEngine({QStringLiteral("cap_jpg"), picture, answer});
+    QFile file(answer);
+    const QByteArray text = run.succeeded() && file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    file.remove();
+    if (!run.succeeded()) {
+        // The engine's one line for a picture that holds too few coefficients.
+        if (run.started && run.errorText.contains(QLatin1String("too small to hide anything")))
+            return qint64(0);
+        return UnreadablePicture(picture, run);
+    }
+    bool ok = false;
+    const qint64 capacity = text.toLongLong(&ok);
+    if (!ok || capacity < 0)
+        return Failure{FailKind::EngineFailed, Tr("引擎没有写出结果：") + answer};
+    return capacity;
+}
+
+Failure NotJpegPicture(const QString& picture)
+{
+    return {FailKind::Refused, Tr("不是 JPEG 图片：") + picture};
+}
+
+qint64 JpegFileCapacityFor(qint64 payloadCapacity)
+{
+    return payloadCapacity - kPackageOverhead;
 }
 
 QString TooLargeText(const QString& file, qint64 needed, qint64 capacity)

@@ -8,6 +8,12 @@
 // character and never contains the byte FF, so the name marker is always the last FE FF
 // before the end marker. There is no length field and no checksum; a reader finds the
 // package by its markers only. Bytes after the end marker are not part of the package.
+//
+// Two names are reserved: "locked.lxlock" holds a file locked with a password, its content
+// the encrypted container (file_lock.h); "text.lxtext", in a JPEG's coefficients, holds a
+// text written into a JPEG that stays a JPEG, its content the text's UTF-8 bytes (a text
+// cannot hold FE FF, so its package always reads back whole; jpeg_text.h). A text hidden in
+// a picture's pixels is a QR Code symbol instead (qrtext/).
 
 #include <QByteArray>
 #include <QIODevice>

@@ -164,6 +164,23 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
     return last;
 }
 
+Expected<FilePackage> SearchJpegPackage(const QString& picture)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder || !folder->ensureTemp())
+        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    const QString dump = folder->temp(QStringLiteral("tempJ.bin"));
+    // A dump left by an earlier search must never be read as this picture's.
+    QFile::remove(dump);
+    const EngineRun run = RunEngine({QStringLiteral("de_jpg"), picture, dump});
+    QFile file(dump);
+    if (!run.succeeded() || !file.open(QIODevice::ReadOnly)) {
+        QFile::remove(dump);
+        return Failure{FailKind::EngineFailed, run.reason()};
+    }
+    return ParseFilePackageFrom(file);
+}
+
 std::unique_ptr<QueuedEngineRun> StartFileSearch(const QString& picture)
 {
     const DataFolder* folder = CurrentDataFolder();

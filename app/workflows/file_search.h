@@ -25,6 +25,12 @@ namespace lumivex {
 Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier,
                                         std::unique_ptr<QueuedEngineRun> started = nullptr);
 
+// Searches a JPEG's coefficients for a file package (de_jpg into the scratch file
+// "tempJ.bin": the coefficients only, no pixel is decoded). found() false when they hide
+// none; EngineFailed (the engine's reason) when the engine refused the picture (not a JPEG
+// it can read, a damaged one).
+Expected<FilePackage> SearchJpegPackage(const QString& picture);
+
 // Hands the first reader's engine run on picture to the engine now (an earlier dump
 // removed first), so that it goes on beside other work; hand it to SearchFilePackage. None
 // without a data folder.

@@ -77,23 +77,15 @@ qint64 FileNeeded(const QString& file, bool locked)
     return info.size() + ToGb18030(NameOf(file)).size();
 }
 
-Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic,
-                            const FileLock* lock)
+namespace {
+
+// The file (locked when lock is given) packaged into the scratch file package, once it is
+// known to fit capacity (FileCapacity's kind of figure); returns the package's size. The
+// failures are WriteFile's.
+Expected<qint64> PackageFile(const DataFolder& folder, const QString& file, qint64 capacity, const FileLock* lock,
+                             const QString& package)
 {
-    const DataFolder* folder = CurrentDataFolder();
-    if (!folder)
-        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
-    // The one-bit writer holds depth 1 whatever the setting says.
-    const int checkDepth = automatic ? std::clamp(depth, common::kMinDepth, common::kMaxDepth) : common::kMinDepth;
     const QString name = NameOf(file);
-
-    // The picture first: one the engine cannot decode is reported as such before
-    // anything else is looked at.
-    const Expected<QSize> decoded = EnginePictureSize(picture);
-    if (!decoded)
-        return decoded.failure();
-    const QSize pictureSize = *decoded;
-
     // The old design hid an unreadable file as empty content; that reports success for
     // a file that was never hidden. A pipe or device would block the reader.
     QFile content(file);
@@ -101,16 +93,12 @@ Expected<QString> WriteFile(const QString& picture, const QString& file, int dep
         return Failure{FailKind::Unreadable, Tr("无法读取要写入的文件：") + file};
     qint64 size = content.size();
     const qint64 needed = lock ? LockedFileNeeded(size, name.toUtf8().size()) : size + ToGb18030(name).size();
-
-    const qint64 capacity = FileCapacityFor(pictureSize, checkDepth);
     if (needed > capacity)
         return Failure{FailKind::TooLarge, TooLargeText(file, needed, capacity)};
 
-    folder->ensureTemp();
-    const QString tempBin = folder->temp(QStringLiteral("temp_in.bin"));
-    const QString tempPng = folder->temp(QStringLiteral("temp_in.png"));
+    folder.ensureTemp();
     // A locked file goes into the package as its container, under the neutral name.
-    const QString tempLock = folder->temp(QStringLiteral("temp_lock.bin"));
+    const QString tempLock = folder.temp(QStringLiteral("temp_lock.bin"));
     QFile container(tempLock);
     struct Remove {
         QFile& file;
@@ -130,31 +118,55 @@ Expected<QString> WriteFile(const QString& picture, const QString& file, int dep
         packaged = &container;
         packagedName = QString::fromLatin1(kLockedName);
     }
-    {
-        QFile out(tempBin);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ScratchWriteFailed(tempBin);
-        switch (StreamFilePackage(*packaged, size, packagedName, out)) {
-        case PackageStream::Written:
-            break;
-        case PackageStream::ContentUnreadable:
-            return Failure{FailKind::Unreadable, Tr("无法读取要写入的文件：") + file};
-        case PackageStream::OutputFailed:
-            return ScratchWriteFailed(tempBin);
-        case PackageStream::EndMarkerInContent:
-            return Failure{FailKind::Refused, Tr("文件内容含有文件包的结束标记，写入后无法再找到：") + file};
-        }
-        if (!out.flush())
-            return ScratchWriteFailed(tempBin);
+    QFile out(package);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ScratchWriteFailed(package);
+    switch (StreamFilePackage(*packaged, size, packagedName, out)) {
+    case PackageStream::Written:
+        break;
+    case PackageStream::ContentUnreadable:
+        return Failure{FailKind::Unreadable, Tr("无法读取要写入的文件：") + file};
+    case PackageStream::OutputFailed:
+        return ScratchWriteFailed(package);
+    case PackageStream::EndMarkerInContent:
+        return Failure{FailKind::Refused, Tr("文件内容含有文件包的结束标记，写入后无法再找到：") + file};
     }
-    container.remove();
-    qint64 payload = needed + kPackageOverhead;
+    if (!out.flush())
+        return ScratchWriteFailed(package);
+    return needed + kPackageOverhead;
+}
+
+}  // namespace
+
+Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic,
+                            const FileLock* lock)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder)
+        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    // The one-bit writer holds depth 1 whatever the setting says.
+    const int checkDepth = automatic ? std::clamp(depth, common::kMinDepth, common::kMaxDepth) : common::kMinDepth;
+
+    // The picture first: one the engine cannot decode is reported as such before
+    // anything else is looked at.
+    const Expected<QSize> decoded = EnginePictureSize(picture);
+    if (!decoded)
+        return decoded.failure();
+    const QSize pictureSize = *decoded;
+
+    const qint64 capacity = FileCapacityFor(pictureSize, checkDepth);
+    const QString tempBin = folder->temp(QStringLiteral("temp_in.bin"));
+    const QString tempPng = folder->temp(QStringLiteral("temp_in.png"));
+    const Expected<qint64> packaged = PackageFile(*folder, file, capacity, lock, tempBin);
+    if (!packaged)
+        return packaged.failure();
+    qint64 payload = *packaged;
 
     // Pads the payload so the adaptive writer's depth holds all of it.
     if (automatic) {
         const qint64 length = AdaptivePayloadLength(payload, pictureSize);
         if (length < 0)
-            return Failure{FailKind::TooLarge, TooLargeText(file, needed, capacity)};
+            return Failure{FailKind::TooLarge, TooLargeText(file, payload - kPackageOverhead, capacity)};
         if (length > payload && !AppendFill(tempBin, length - payload))
             return ScratchWriteFailed(tempBin);
         payload = length;
@@ -168,6 +180,40 @@ Expected<QString> WriteFile(const QString& picture, const QString& file, int dep
         return Failure{FailKind::EngineFailed, run.reason()};
     }
     return CopyToFreeOutput(tempPng, picture, QStringLiteral("_LXfile"));
+}
+
+Expected<QString> WriteFileIntoJpeg(const QString& picture, const QString& file, const FileLock* lock)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder)
+        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    // The picture first, as for the pixels: a file that is no JPEG the engine keeps is
+    // reported before anything else is looked at.
+    const Expected<qint64> capacity = JpegPayloadCapacity(picture);
+    if (!capacity)
+        return capacity.failure();
+    const QString package = folder->temp(QStringLiteral("temp_jpg.bin"));
+    const Expected<qint64> packaged = PackageFile(*folder, file, JpegFileCapacityFor(*capacity), lock, package);
+    if (!packaged)
+        return packaged.failure();
+    return WriteJpegPackage(picture, package, QStringLiteral("_LXfile"));
+}
+
+Expected<QString> WriteJpegPackage(const QString& picture, const QString& package, const QString& suffix)
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder || !folder->ensureTemp())
+        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    const QString written = folder->temp(QStringLiteral("temp_out.jpg"));
+    // A stale output of an earlier write must never be taken for this one's.
+    QFile::remove(written);
+    const EngineRun run = RunEngine({QStringLiteral("en_jpg"), picture, package, written});
+    if (!run.succeeded() || !QFile::exists(written)) {
+        QFile::remove(written);
+        const QString reason = run.reason();
+        return Failure{FailKind::EngineFailed, reason.isEmpty() ? Tr("引擎没有写出结果：") + written : reason};
+    }
+    return CopyToFreeOutput(written, picture, suffix, kJpegExtension);
 }
 
 }  // namespace lumivex

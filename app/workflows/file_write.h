@@ -1,7 +1,9 @@
 #pragma once
 // Hiding a file, with its name, in a picture: the file package goes to the scratch file
 // "temp_in.bin", the engine writes "temp_in.png", and that is copied to a new name
-// beside the picture (photo.jpg -> photo_LXfile1.png, never replacing a file).
+// beside the picture (photo.jpg -> photo_LXfile1.png, never replacing a file). In the JPEG
+// mode the package goes to "temp_jpg.bin", into the picture's coefficients, and out as
+// "temp_out.jpg" (photo.jpg -> photo_LXfile1.jpg).
 
 #include "file_lock.h"
 
@@ -45,6 +47,20 @@ qint64 FileNeeded(const QString& file, bool locked = false);
 // or a name over 4096 UTF-8 bytes is Refused.
 Expected<QString> WriteFile(const QString& picture, const QString& file, int depth, bool automatic,
                             const FileLock* lock = nullptr);
+
+// Hides file in the JPEG picture's coefficients (en_jpg), so that the output is a JPEG of
+// the same photo, "<name>_LXfile<n>.jpg" beside it: the same file package (plain or, with
+// lock, the locked container), the same refusals and failures as WriteFile, checked against
+// the JPEG mode's capacity (JpegFileCapacityFor); a picture that is no JPEG is Refused and
+// one the engine cannot keep Unreadable (JpegPayloadCapacity). Nothing is written beside the
+// picture after a failure.
+Expected<QString> WriteFileIntoJpeg(const QString& picture, const QString& file, const FileLock* lock = nullptr);
+
+// Hides the scratch file package (a file package of at most JpegPayloadCapacity bytes) in
+// picture's coefficients and copies the result to the first free "<name><suffix><n>.jpg".
+// EngineFailed with the engine's reason when the engine refuses; then the output naming's
+// failures (ReadOnlyFolder, NamesExhausted, WriteFailed).
+Expected<QString> WriteJpegPackage(const QString& picture, const QString& package, const QString& suffix);
 
 // Whether a write at the chosen depth uses the engine's adaptive writer: depth 1 writes
 // one bit per sample (en_bin); 2..8 let en_bin_A choose up to that depth.

@@ -2,6 +2,7 @@
 // become rows, the detection column's text, word splitting, and the run frame's order,
 // stop request and removed rows (with steps that run no engine).
 
+#include "batch/analysis_column.h"
 #include "batch/batch_list.h"
 #include "batch/batch_run.h"
 #include "batch/script.h"
@@ -75,6 +76,39 @@ TEST(Column3, FileAndNothing)
     file.file.name = QStringLiteral("笔记.txt");
     EXPECT_EQ(DetectionText(file), QStringLiteral("[文件]笔记.txt"));
     EXPECT_EQ(DetectionText(Detection{}), QStringLiteral("[无]"));
+}
+
+// The analysis column: the verdict, a suspect picture's share, the first content another
+// program left readable; this program's own content is the detection column's.
+TEST(AnalysisColumn, VerdictShareAndFirstFindOfAnotherProgram)
+{
+    const auto find = [](AnalysisFind::Kind kind, const char* type, const char* preview) {
+        AnalysisFind f;
+        f.kind = kind;
+        f.type = QString::fromLatin1(type);
+        f.preview = QString::fromUtf8(preview);
+        return f;
+    };
+    const auto analysis = [](AnalysisVerdict verdict, std::optional<double> rate, std::vector<AnalysisFind> found) {
+        Analysis a;
+        a.verdict = verdict;
+        a.rate = rate;
+        a.found = std::move(found);
+        return a;
+    };
+    using K = AnalysisFind::Kind;
+    const std::pair<Analysis, const char*> cases[] = {
+        {analysis(AnalysisVerdict::Suspect, 0.414, {}), "[可疑] 41%"},
+        {analysis(AnalysisVerdict::Suspect, std::nullopt, {}), "[可疑]"},
+        {analysis(AnalysisVerdict::Clean, 0.01, {}), "[干净]"},
+        {analysis(AnalysisVerdict::Unsure, std::nullopt, {}), "[不确定]"},
+        {analysis(AnalysisVerdict::Clean, 0.0, {find(K::Lumivex, "text", "mine"), find(K::File, "png", "png, 9 bytes")}),
+         "[干净] png 文件"},
+        {analysis(AnalysisVerdict::Suspect, 0.5, {find(K::Text, "text", "line one\nline two and a much longer rest")}),
+         "[可疑] 50% 文本：line one line two and a…"},
+    };
+    for (const auto& [a, text] : cases)
+        EXPECT_EQ(batch::AnalysisText(a), QString::fromUtf8(text));
 }
 
 TEST(BatchList, DropKeepsExistingFilesInOrderAndSkipsFoldersAndMissingPaths)

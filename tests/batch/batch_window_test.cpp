@@ -8,6 +8,7 @@
 
 #include "qrtext/text_read.h"
 #include "qrtext/text_write.h"
+#include "analysis_fixtures.h"
 #include "test_support.h"
 #include "workflow_support.h"
 
@@ -23,6 +24,7 @@
 #include <QUrl>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -80,17 +82,20 @@ TEST_F(BatchWindowTest, WindowListAndMenusAsCreated)
     EXPECT_EQ(window->size(), QSize(738, 368));
     QTreeWidget* list = window->rows();
     EXPECT_EQ(list->geometry().top(), 32);
-    EXPECT_EQ(list->columnCount(), 6);
+    EXPECT_EQ(list->columnCount(), 7);
     QStringList headers;
-    for (int c = 0; c < 6; ++c)
+    for (int c = 0; c < 7; ++c)
         headers.push_back(list->headerItem()->text(c));
-    EXPECT_EQ(headers, (QStringList{"文件名", "大小", "分辨率", "检测内容", "文件路径", "处理"}));
+    EXPECT_EQ(headers, (QStringList{"文件名", "大小", "分辨率", "检测内容", "文件路径", "处理", "分析"}));
     EXPECT_TRUE(list->isColumnHidden(BatchRows::kPath));
+    EXPECT_TRUE(list->isColumnHidden(BatchRows::kAnalysis));
     QStringList tools;
     for (QAction* a : window->toolBar()->actions())
         if (!a->isSeparator() && !a->text().isEmpty())
             tools.push_back(a->text());
-    EXPECT_EQ(tools.mid(0, 3), (QStringList{"处理", "检测", "脚本"}));
+    EXPECT_EQ(tools.mid(0, 4), (QStringList{"处理", "检测", "同时分析", "脚本"}));
+    EXPECT_TRUE(window->analyseOption()->isCheckable());
+    EXPECT_FALSE(window->analyseOption()->isChecked());
     QStringList items;
     for (QAction* a : window->operationsMenu()->actions())
         items.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -163,6 +168,44 @@ TEST_F(BatchWindowTest, DetectionRowByRow)
     EXPECT_TRUE(notifier.messages.empty());
     EXPECT_FALSE(window->actions()->running());
     EXPECT_FALSE(model.busy());
+}
+
+// "同时分析": the detection analyses too, in a column of its own beside the detection's,
+// which shares the width with the others while it shows.
+TEST_F(BatchWindowTest, AnalysisOptionFillsItsColumn)
+{
+    QImage suspect = Cover(320, 240, 21);
+    ReplaceLowBits(suspect, 0.5, 22);
+    WriteRgbMsb(suspect, WithLength("Meet me at the old bridge at nine."));
+    const QString text = WriteText(picture("t.png", 200, 200), QStringLiteral("本程序的文本")).value();
+    window->rows()->addFiles({SavePicture(suspect, box.path("suspect.png")), text});
+    window->analyseOption()->setChecked(true);
+    QTreeWidget* list = window->rows();
+    EXPECT_FALSE(list->isColumnHidden(BatchRows::kAnalysis));
+    EXPECT_EQ(list->header()->visualIndex(BatchRows::kAnalysis), list->header()->visualIndex(BatchRows::kDetection) + 1);
+    const int chrome = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    window->resize(1000 + chrome, 500);
+    QCoreApplication::processEvents();
+    const int widths[] = {250, 100, 100, 200, -1, 100, 250};
+    for (int c = 0; c < 7; ++c) {
+        if (widths[c] >= 0)
+            EXPECT_EQ(list->columnWidth(c), widths[c]) << c;
+    }
+
+    window->actions()->detectAll();
+    EXPECT_EQ(column(BatchRows::kDetection), (QStringList{"[无]", "[文本]本程序的文本"}));
+    const QStringList analysis = column(BatchRows::kAnalysis);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[可疑\\] (4[5-9]|5[0-5])% 文本：Meet me at the old brid…$"))
+                    .match(analysis[0])
+                    .hasMatch())
+        << analysis[0].toStdString();
+    EXPECT_FALSE(analysis[1].isEmpty());
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // Off again: the column goes and the others take their shares back.
+    window->analyseOption()->setChecked(false);
+    EXPECT_TRUE(list->isColumnHidden(BatchRows::kAnalysis));
+    EXPECT_EQ(list->columnWidth(0), 400);
 }
 
 TEST_F(BatchWindowTest, TextWriteMarksEveryRowDoneAndACancelLeavesTheColumn)

@@ -82,6 +82,11 @@ const Case kCases[] = {
     {"views_exist", {"views", "@pic.png", "@views"}, 2},
     {"export_view", {"export-view", "@pic.png", "3"}, 0},
     {"export_view_bad_code", {"export-view", "@pic.png", "4"}, 1},
+    {"analyze", {"analyze", "@pic.png", "@hidden.png", "@text.png"}, 0},
+    {"analyze_json", {"analyze", "--json", "@pic.png"}, 0},
+    {"analyze_unreadable", {"analyze", "@broken.png", "@pic.png"}, 1},
+    {"analyze_exists_not_replaced", {"analyze", "@hidden.png", "--extract-to", "@out"}, 2},
+    {"analyze_usage", {"analyze"}, 1},
     {"expand", {"expand", "%纯文件名%", "@pic.png"}, 0},
     {"expand_usage", {"expand", "%纯文件名%"}, 1},
 };

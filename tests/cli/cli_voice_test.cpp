@@ -85,7 +85,8 @@ TEST_P(CliVoice, OneLanguageNoNoise)
 const Case kCases[] = {
     {"help", {"--help"}, 0, {{"用法：lumivex-cli 命令 [参数...]", "usage: lumivex-cli COMMAND [ARGS...]"}}, {}},
     {"command_help", {"write-text", "--help"}, 0,
-     {{"用法：lumivex-cli write-text 图片 (文本 | --text-file 文件)", "usage: lumivex-cli write-text PICTURE (TEXT | --text-file FILE)"}},
+     {{"用法：lumivex-cli write-text 图片 (文本 | --text-file 文件) [--jpeg]",
+       "usage: lumivex-cli write-text PICTURE (TEXT | --text-file FILE) [--jpeg]"}},
      {}},
     {"no_command", {}, 1, {},
      {{"用法：lumivex-cli 命令 [参数...]（lumivex-cli --help 列出全部命令）",
@@ -106,6 +107,11 @@ const Case kCases[] = {
      {{"big.bin的大小:3.65KB 大于本张图片最大可容纳空间:3.64KB", "big.bin is 3.65KB, more than this picture can hold: 3.64KB"}}},
     {"detect_nothing", {"detect", "@pic.png"}, 0, {{"未发现隐藏内容", "nothing found"}}, {}},
     {"read_text_none", {"read-text", "@pic.png"}, 0, {}, {{"未发现文本", "no text found"}}},
+    {"analyze", {"analyze", "@pic.png"}, 0,
+     {{"判定      比例      红        绿        蓝        图片文件", "verdict  rate     red      green    blue     picture"}},
+     {}},
+    {"analyze_unreadable", {"analyze", "@broken.png"}, 1, {},
+     {{"无法读取图片：@broken.png（…", "cannot read the picture: @broken.png (…"}}},
     {"views_exist", {"views", "@pic.png", "@views"}, 2, {},
      {{"文件已存在，不会覆盖：@views/dtf1.png", "the file exists and is not replaced: @views/dtf1.png"}}},
 };

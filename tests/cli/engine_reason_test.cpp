@@ -47,6 +47,7 @@ const Reason kReasons[] = {
     {"Murkweller: cannot read payload file: " P, "无法读取要隐藏的文件：" P},
     {"Murkweller: payload is larger than the 84123 bytes the JPEG can hide: " P,
      "要隐藏的内容超过了这张 JPEG 图片能隐藏的 84123 字节：" P},
+    {"Murkweller: nothing readable in the layout lsb:R:msb+len32be: " P, "图片的 lsb:R:msb+len32be 布局里没有可读的内容：" P},
     {"Murkweller: picture decodes to an unexpected sample type: " P, "图片解码后的采样类型不对：" P},
     {"Murkweller: picture size 32767x32768 is outside 1x1 to 65535 per side and 134217728 pixels: " P,
      "图片尺寸 32767x32768 超出范围（每边 1 到 65535 像素，总共不超过 134217728 像素）：" P},

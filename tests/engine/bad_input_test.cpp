@@ -150,6 +150,9 @@ std::vector<std::uint8_t> Half(std::vector<std::uint8_t> bytes) {
 struct BadPicture {
   const char* name;
   const char* problem;  // a word the stderr line holds
+  // The analysis's word where its JPEG reader, which stops at the first problem it meets,
+  // names another one than the pixel decoder's checks do; null: the same word.
+  const char* analysed = nullptr;
 };
 
 constexpr char kOutside[] = "picture size is outside 1x1 to 65535 per side and 134217728 pixels";
@@ -198,6 +201,11 @@ TEST_P(BadPictureTest, FailsCleanlyAsPictureAndAsInfoPicture) {
   EXPECT_NE(as_picture.err.find(GetParam().problem), std::string::npos) << as_picture.err;
   const EngineRun as_info = RunEngine({"en_mig", Path("good.png"), bad, Path("out.png"), "0"}, nullptr, 30);
   ExpectFailure(as_info, bad, Path("out.png"));
+  // The analysis reads a JPEG's coefficients, not its pixels: the same refusals.
+  const EngineRun analysed = RunEngine({"analyse", bad, Path("report.txt")}, nullptr, 30);
+  ExpectFailure(analysed, bad, Path("report.txt"));
+  EXPECT_NE(analysed.err.find(GetParam().analysed ? GetParam().analysed : GetParam().problem), std::string::npos)
+      << analysed.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,12 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadPicture{"missing.png", "not found"}, BadPicture{"empty.png", "empty"},
                       BadPicture{"text.png", "not a readable picture"}, BadPicture{"tiny.gif", "GIF"},
                       BadPicture{"cut.png", "damaged"}, BadPicture{"cut.jpg", "truncated"},
-                      BadPicture{"cut_segment.jpg", "truncated"}, BadPicture{"cut_stray.jpg", "truncated"},
+                      BadPicture{"cut_segment.jpg", "truncated"}, BadPicture{"cut_stray.jpg", "truncated", "damaged"},
                       BadPicture{"cut_jfif2.jpg", "truncated"},
                       BadPicture{"huge.png", "100000x100000"}, BadPicture{"huge.jpg", "60000x60000"},
                       BadPicture{"huge.bmp", "100000x100000"}, BadPicture{"zero.png", "0x5"},
                       BadPicture{"over.png", "12000x12000"}, BadPicture{"32k.jpg", "32767x32768"},
-                      BadPicture{"corrupt.jpg", "corrupt JPEG"}, BadPicture{"zero.jpg", "not a readable picture"},
+                      BadPicture{"corrupt.jpg", "corrupt JPEG"}, BadPicture{"zero.jpg", "not a readable picture", "Empty JPEG image"},
                       // Other formats: the library's decoders refuse a size beyond the limits
                       // from the header; a forged header without the rest is unreadable.
                       BadPicture{"huge.tif", "not a readable picture"}, BadPicture{"huge.ppm", kOutside},
@@ -257,7 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"de_dtf", "@cut.png", "@out", "0"},
                       std::vector<std::string>{"en_dtf_3", "@cut.png", "@mark.png", "@out"},
                       std::vector<std::string>{"de_dtf_3", "@cut.png", "@out"},
-                      std::vector<std::string>{"resize", "@cut.png", "@out", "4", "4"}));
+                      std::vector<std::string>{"resize", "@cut.png", "@out", "4", "4"},
+                      std::vector<std::string>{"analyse", "@cut.png", "@out"},
+                      std::vector<std::string>{"analyse_find", "@cut.png", "lsb:R:msb", "@out"}));
 
 struct OnePixelCase {
   std::vector<std::string> args;

@@ -4,12 +4,14 @@
 // The JPEG fixtures are made here with libjpeg, and turned progressive, restart-marked or
 // arithmetic-coded by jpegtran.
 #include "engine_test_util.h"
+#include "jpeg_hide.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -343,6 +345,77 @@ TEST_F(JpegHideTest, TinyPicturesHideNothing) {
   const EngineRun read = RunEngine({"de_jpg", Path("tiny.jpg"), Path("found.bin")});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_TRUE(Exists(Path("found.bin")) && ReadBytes(Path("found.bin")).empty());
+}
+
+
+// Coefficient blocks like a photo's: DC anything, AC mostly 0, the rest mostly small, the
+// share of nonzero ones falling with frequency. `blocks` points into `store`.
+struct PhotoBlocks {
+  std::vector<std::int16_t> store;
+  std::vector<std::int16_t*> blocks;
+  PhotoBlocks(std::size_t count, double density, std::uint64_t seed) : store(count * 64) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (std::size_t b = 0; b < count; ++b) {
+      std::int16_t* block = &store[b * 64];
+      block[0] = static_cast<std::int16_t>(rng() % 2048) - 1024;
+      for (int k = 1; k < 64; ++k) {
+        if (u(rng) > density * 64 / (64 + 4 * k)) continue;
+        int magnitude = 1;
+        while (u(rng) < 0.45 && magnitude < 200) ++magnitude;
+        block[k] = static_cast<std::int16_t>((rng() & 1) ? magnitude : -magnitude);
+      }
+      blocks.push_back(block);
+    }
+  }
+};
+
+// The reader that marks odd coefficients in memory order gives what the plain reader gives,
+// which walks every position in the documented order one by one (as the engine read before
+// it): over pictures of one segment and of several, with both sizes of group, payloads that
+// leave most of each block wet (a few kilobytes in a dense photo), that need every element, and exactly the capacity. A
+// cover that hides nothing, or whose hidden bits were damaged, reads as nothing both ways.
+TEST(JpegHideLayoutTest, FastReaderReadsWhatThePlainReaderReads) {
+  struct Case {
+    const char* name;
+    std::size_t blocks;
+    double density;
+  };
+  const Case cases[] = {
+      {"one segment, one group size", 256, 0.5},
+      {"several segments, two group sizes", 13001, 0.35},
+      {"sparse, several segments", 21000, 0.08},
+      {"dense, the trellis offered part of each block", 60000, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhotoBlocks photo(c.blocks, c.density, c.blocks);
+    std::vector<std::uint8_t> found;
+    EXPECT_FALSE(FindInJpeg(photo.blocks, &found, JpegRead::kFast));
+    EXPECT_FALSE(FindInJpeg(photo.blocks, &found, JpegRead::kPlain));
+    const std::int64_t capacity = JpegCapacity(photo.blocks);
+    ASSERT_GT(capacity, 16);
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(capacity / 30),
+                                   std::size_t(capacity / 2), std::size_t(capacity)}) {
+      SCOPED_TRACE(std::to_string(size) + " bytes");
+      const std::vector<std::uint8_t> payload = RandomBytes(size, size + 5);
+      const std::vector<CoefficientChange> changes = HideInJpeg(photo.blocks, payload);
+      for (JpegRead read : {JpegRead::kFast, JpegRead::kPlain}) {
+        ASSERT_TRUE(FindInJpeg(photo.blocks, &found, read));
+        EXPECT_TRUE(found == payload);
+      }
+      if (size == std::size_t(capacity / 2)) {
+        // A body coefficient's parity changed: its CRC-32 tells, both ways.
+        std::int16_t* at = changes.back().at;
+        const std::int16_t kept = *at;
+        *at = static_cast<std::int16_t>(kept + (kept >= 0 ? 1 : -1));
+        EXPECT_FALSE(FindInJpeg(photo.blocks, &found, JpegRead::kFast));
+        EXPECT_FALSE(FindInJpeg(photo.blocks, &found, JpegRead::kPlain));
+        *at = kept;
+      }
+      for (auto change = changes.rbegin(); change != changes.rend(); ++change) *change->at = change->before;
+    }
+  }
 }
 
 }  // namespace

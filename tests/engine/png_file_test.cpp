@@ -8,6 +8,8 @@
 #include "picture_io.h"
 #include "png_file.h"
 
+#include "common/exif_orientation.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <png.h>
@@ -117,8 +119,8 @@ TEST_P(PngKinds, DecodeAsTheLibraryDoes) {
     const cv::Mat library = cv::imread(path, flags);
     ASSERT_FALSE(library.empty()) << kind.name;
     const cv::Mat mine = DecodePngAsLibrary(path, flags);
-    if (kind.exif_orientation != 0) {
-      EXPECT_TRUE(mine.empty()) << kind.name << ": a picture with an Exif chunk is the library's to read";
+    if (common::ExifTurns(kind.exif_orientation)) {
+      EXPECT_TRUE(mine.empty()) << kind.name << ": a picture the Exif turns is the library's to read";
     } else {
       ExpectSame(mine, library, std::string(kind.name) + (flags == cv::IMREAD_COLOR ? " colour" : " grey"));
     }
@@ -148,8 +150,86 @@ INSTANTIATE_TEST_SUITE_P(
                       PngKind{"interlaced_grey2", PNG_COLOR_TYPE_GRAY, 2, 11, 3, true},
                       PngKind{"one_pixel", PNG_COLOR_TYPE_RGB, 8, 1, 1},
                       PngKind{"gamma", PNG_COLOR_TYPE_RGB, 8, 6, 9, false, false, true},
-                      PngKind{"exif_turned", PNG_COLOR_TYPE_RGB, 8, 4, 7, false, false, false, 6}),
+                      PngKind{"exif_turned", PNG_COLOR_TYPE_RGB, 8, 4, 7, false, false, false, 6},
+                      PngKind{"exif_upright", PNG_COLOR_TYPE_RGB, 8, 4, 7, false, false, false, 1},
+                      PngKind{"exif_upright_grey", PNG_COLOR_TYPE_GRAY, 8, 5, 3, false, false, false, 1},
+                      PngKind{"exif_orientation_out_of_range", PNG_COLOR_TYPE_RGB, 8, 4, 7, false, false, false, 9}),
     [](const ::testing::TestParamInfo<PngKind>& info) { return std::string(info.param.name); });
+
+// Exif data the library reads, well formed or not: whatever it makes of the orientation,
+// the engine's decode gives the library's picture, on its own fast path unless the picture
+// is turned.
+TEST_F(EngineTest, PngExifOrientationIsReadAsTheLibraryReadsIt) {
+  using Bytes = std::vector<std::uint8_t>;
+  // Values of 16 and 32 bits in the byte order.
+  const auto put = [](Bytes& b, bool little, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * (little ? i : bytes - 1 - i))));
+  };
+  // A 12-byte directory entry: tag, type, count 1, a 16-bit value.
+  const auto entry = [&put](bool little, unsigned tag, unsigned type, unsigned value) {
+    Bytes e;
+    put(e, little, tag, 2);
+    put(e, little, type, 2);
+    put(e, little, 1, 4);
+    put(e, little, value, 2);
+    put(e, little, 0, 2);
+    return e;
+  };
+  // A TIFF header of the byte order, then a directory of the entries.
+  const auto tiff = [&put](bool little, const std::vector<Bytes>& entries) {
+    Bytes b = little ? Bytes{'I', 'I'} : Bytes{'M', 'M'};
+    put(b, little, 42, 2);
+    put(b, little, 8, 4);
+    put(b, little, std::uint32_t(entries.size()), 2);
+    for (const Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
+    return b;
+  };
+  Bytes cut = tiff(false, {entry(false, 0x0112, 3, 6)});
+  cut.resize(cut.size() - 4);  // the entry's value past the end
+  Bytes bad_mark = tiff(false, {entry(false, 0x0112, 3, 6)});
+  bad_mark[3] = 43;
+  const struct {
+    const char* name;
+    Bytes exif;
+    int orientation;
+  } cases[] = {
+      {"big_endian_turned", tiff(false, {entry(false, 0x0112, 3, 6)}), 6},
+      {"little_endian_mirrored", tiff(true, {entry(true, 0x0112, 3, 2)}), 2},
+      {"upright", tiff(true, {entry(true, 0x0112, 3, 1)}), 1},
+      {"after_other_entries", tiff(false, {entry(false, 0x0100, 4, 7), entry(false, 0x0112, 3, 8)}), 8},
+      {"first_of_two", tiff(false, {entry(false, 0x0112, 3, 1), entry(false, 0x0112, 3, 6)}), 1},
+      {"type_ignored", tiff(true, {entry(true, 0x0112, 4, 3)}), 3},
+      {"no_orientation", tiff(false, {entry(false, 0x0100, 4, 7)}), 0},
+      {"value_past_the_end", cut, 0},
+      {"wrong_mark", bad_mark, 0},
+      {"out_of_range", tiff(false, {entry(false, 0x0112, 3, 9)}), 9},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(common::ExifOrientation(c.exif.data(), c.exif.size()), c.orientation) << c.name;
+    const std::string path = Path(std::string(c.name) + ".png");
+    // Large enough for libpng to take the whole 32 KiB window, as the fast path asks.
+    constexpr int kCols = 150, kRows = 120;
+    const std::vector<std::uint8_t> samples = RandomBytes(kCols * 3 * kRows, 3);
+    WriteBytes(path, WriteWithLibpng(
+                         c.name,
+                         [&c](png_structp png, png_infop info) {
+                           png_set_IHDR(png, info, kCols, kRows, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                                        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                           png_set_eXIf_1(png, info, static_cast<png_uint_32>(c.exif.size()),
+                                          const_cast<png_bytep>(c.exif.data()));
+                         },
+                         samples, kCols * 3, kRows));
+    const cv::Mat library = cv::imread(path, cv::IMREAD_COLOR);
+    ASSERT_FALSE(library.empty()) << c.name;
+    if (common::ExifTurns(c.orientation)) {
+      EXPECT_TRUE(DecodePngAsLibrary(path, cv::IMREAD_COLOR).empty()) << c.name;
+    } else {
+      ExpectSame(DecodePlainPng(path), library, c.name);
+      ExpectSame(DecodePngWithLibpng(path, cv::IMREAD_GRAYSCALE), cv::imread(path, cv::IMREAD_GRAYSCALE), c.name);
+    }
+    ExpectSame(ReadPicture(path), library, c.name);
+  }
+}
 
 // A sound 8-bit RGB file with one change; `sound` says whether libpng reads it to the end.
 struct Damage {

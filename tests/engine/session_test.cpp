@@ -117,6 +117,7 @@ TEST_F(SessionTest, OutputsEqualThoseOfSeparateProcesses) {
       {"de_mig", pic, "@de_mig.png", "0"},
       {"de_bin_A", pic, "@de_bin_A.bin"},
       {"de_bin", pic, "@de_bin.bin"},
+      {"analyse", pic, "@analysis.txt"},
       {"de_dtf_3", pic, "@de_dtf_3.png"},
       {"de_dtf", pic, "@de_dtf0.png", "0"},
       {"de_dtf", pic, "@de_dtf1.png", "1"},
@@ -230,8 +231,8 @@ TEST_F(SessionTest, BadRequestsAreAnsweredAndTheSessionGoesOn) {
   EXPECT_EQ(session.Close(), 0);
 }
 
-// The JPEG verbs in the order the application asks for them on one photo, with a picture
-// verb between: the session answers each as a separate process would, writing into the
+// The JPEG verbs in the order the application asks for them on one photo, with the
+// analysis and a picture verb between: the session answers each as a separate process would, writing into the
 // kept JPEG leaves it the file's (the capacity and the search after it are the source's),
 // and a JPEG replaced on disk is read again.
 TEST_F(SessionTest, JpegVerbsMatchProcesses) {
@@ -244,11 +245,13 @@ TEST_F(SessionTest, JpegVerbsMatchProcesses) {
   const std::vector<std::vector<std::string>> table = {
       {"cap_jpg", pic, "@cap.txt"},
       {"de_jpg", pic, "@found.bin"},
+      {"analyse", pic, "@analysis.txt"},
       {"en_jpg", pic, Path("payload.bin"), "@hidden.jpg"},
       {"cap_jpg", pic, "@cap_again.txt"},
       {"de_jpg", pic, "@found_again.bin"},
       {"de_bin", pic, "@de_bin.bin"},
       {"de_jpg", "@hidden.jpg", "@found_hidden.bin"},
+      {"analyse", "@hidden.jpg", "@analysis_hidden.txt"},
       {"cap_jpg", other, "@cap_other.txt"},
   };
   auto named = [&](std::vector<std::string> words, const std::string& way) {

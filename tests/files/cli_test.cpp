@@ -143,6 +143,25 @@ TEST_F(Cli, TwoProgramsAtOnceKeepTheirWorkApart)
     EXPECT_TRUE(QDir(dir.filePath("run/Lumivex_Data")).entryList({"temp*"}, QDir::Dirs).isEmpty());
 }
 
+// Programs started together on a fresh run folder: each finds the engine and the modules it
+// loads (a JPEG needs the codec module), whichever of them wrote them out.
+TEST_F(Cli, ProgramsStartingTogetherOnAFreshFolderAllFindTheirEngine)
+{
+    const QString photo = dir.filePath("photo.jpg");
+    ASSERT_TRUE(PhotoLike(90, 120).save(photo, "JPG", 90));
+    for (int round = 0; round < 3; ++round) {
+        QDir(dir.filePath("run/Lumivex_Data")).removeRecursively();
+        std::vector<Result> results(6);
+        std::vector<std::thread> programs;
+        for (Result& r : results)
+            programs.emplace_back([&r, &photo, this] { r = run({"capacity", photo}); });
+        for (std::thread& t : programs)
+            t.join();
+        for (const Result& r : results)
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    }
+}
+
 // Two programs writing into one picture at the same moment, with the same amount of work:
 // each takes an output name of its own, and neither output is lost or replaced.
 TEST_F(Cli, TwoWritesIntoOnePictureAtOnce)

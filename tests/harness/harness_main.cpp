@@ -16,11 +16,11 @@
 //         as the watermark and turns green off, or writes it (the result page);
 //       spectrum, spectrum-green: loads --picture and presses the decode button (with
 //         nothing hidden: the spectrum view page), then the green view.
-//   batch <out.png> --picture <path> [--picture <path> ...]
+//   batch <out.png> [--analyse] --picture <path> [--picture <path> ...]
 //       opens the batch window with the pictures, saves it during a detection run (the
-//       third row being detected) to <out>-running.png, then after the detection and an
-//       export of all channels to out.png, the text input window to <out>-input.png, and
-//       exits.
+//       third row being detected; with --analyse, one that analyses too) to
+//       <out>-running.png, then after the detection and an export of all channels to
+//       out.png, the text input window to <out>-input.png, and exits.
 //   load-timing <path>
 //       loads path as a drop of one file would, prints where the time went (ms) and exits.
 // Exit status 0 when the picture was saved (or the load timed), 1 when not, 2 for wrong
@@ -125,7 +125,8 @@ QStringList AllArguments(const QStringList& arguments, const QString& name)
     return values;
 }
 
-int BatchScreenshot(WindowSet& set, const BatchHost& host, AppModel& model, const QString& out, const QStringList& pictures)
+int BatchScreenshot(WindowSet& set, const BatchHost& host, AppModel& model, const QString& out, const QStringList& pictures,
+                    bool analyse)
 {
     if (pictures.isEmpty())
         return 2;
@@ -135,6 +136,7 @@ int BatchScreenshot(WindowSet& set, const BatchHost& host, AppModel& model, cons
     BatchWindow* batch = ShowBatchWindow(slot, model, host, notifier, &set);
     batch->move(20, 20);
     batch->rows()->addFiles(pictures);
+    batch->analyseOption()->setChecked(analyse);
     BusyFeedback::Pause(300);
     QString running = out;
     running.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral("-running.png"));
@@ -223,7 +225,8 @@ int main(int argc, char** argv)
         return Screenshot(set, arguments.value(2), arguments.value(3), arguments);
     if (command == QStringLiteral("batch")) {
         return BatchScreenshot(set, lumivex.batchHost(), lumivex.model(), arguments.value(2),
-                               AllArguments(arguments, QStringLiteral("--picture")));
+                               AllArguments(arguments, QStringLiteral("--picture")),
+                               arguments.contains(QStringLiteral("--analyse")));
     }
     if (command == QStringLiteral("load-timing"))
         return LoadTimingRun(set, arguments.value(2));
