@@ -5,9 +5,10 @@
 # side by side in one run:
 #   bench/windows_load.sh [BUILD_DIR] [ROUNDS]
 # The application's own time (lumivex-harness load-timing, the application built from the
-# same code, offscreen) is split into: reading the file, the loading effect (200 ms), the
-# detection (its engine runs and the rest: the QR sweep of the parity plane and the
-# package search), the page switch's pause (300 ms) and the slide (12 ticks). Goal:
+# same code, offscreen) is split into: the time before the detection (reading the file and
+# the loading effect, 200 ms), the detection (its engine runs and the rest: the QR sweep of
+# the parity plane and the package search), the page switch's pause (300 ms) and the slide
+# (12 ticks). Goal:
 # total <= engine runs + animation time + the detection's in-process work; the picture
 # decode runs beside the engine and adds nothing.
 set -euo pipefail
@@ -37,34 +38,34 @@ engine_runs() {
   "$engine" de_bin "$work/photo.png" "$work/b.bin" >/dev/null
   echo $((($(now) - t0) / 1000000))
 }
-# Prints: total read effect detect detect_engine decode switch open (ms from the drop).
+# Prints: total before detect detect_engine decode switch slide (ms; before and decode from
+# the drop, switch from the detection's end, slide from the switch).
 app_load() {
   "$app" load-timing "$work/photo.png" 2>/dev/null | awk '
     { v[$1] = $2 }
-    END { print v["total"], v["read"], v["effect_done"], v["detect_done"] - v["detect_start"],
-                v["detect_engine_ms"], v["decode_done"], v["page_switched"], v["panel_open"] }'
+    END { print v["total"], v["detect_start"], v["detect_done"] - v["detect_start"], v["detect_engine_ms"],
+                v["decode_done"], v["page_switched"] - v["detect_done"], v["panel_open"] - v["page_switched"] }'
 }
 
-printf '%-5s %7s %7s %6s %7s %9s %9s %8s %7s %7s  %s\n' \
-  round total read effect detect det_eng det_other decode_at switch slide engine_direct
+printf '%-5s %7s %7s %7s %9s %9s %8s %7s %7s  %s\n' \
+  round total before detect det_eng det_other decode_at switch slide engine_direct
 sum_total=0
 sum_budget=0
 for r in $(seq 1 "$rounds"); do
   if [ $((r % 2)) -eq 1 ]; then
-    read -r total read effect detect det_eng decode switch open < <(app_load)
+    read -r total before detect det_eng decode switch slide < <(app_load)
     direct=$(engine_runs)
   else
     direct=$(engine_runs)
-    read -r total read effect detect det_eng decode switch open < <(app_load)
+    read -r total before detect det_eng decode switch slide < <(app_load)
   fi
   other=$((detect - det_eng))
-  slide=$((open - switch))
   # What the load may cost: the engine runs, the detection's own work, the animations.
   budget=$((direct + other + 200 + 300 + slide))
   sum_total=$((sum_total + total))
   sum_budget=$((sum_budget + budget))
-  printf '%-5s %7s %7s %6s %7s %9s %9s %8s %7s %7s  %s\n' \
-    "$r" "$total" "$read" "$((effect - read))" "$detect" "$det_eng" "$other" "$decode" "$((switch - (effect + detect)))" "$slide" "$direct"
+  printf '%-5s %7s %7s %7s %9s %9s %8s %7s %7s  %s\n' \
+    "$r" "$total" "$before" "$detect" "$det_eng" "$other" "$decode" "$switch" "$slide" "$direct"
 done
 awk -v t="$sum_total" -v b="$sum_budget" 'BEGIN {
   printf "load total / (engine runs direct + detection work + animations) = %.2f\n", t / b }'

@@ -189,26 +189,13 @@ PayloadStream PayloadStream::Open(const std::string& path) {
   return stream;
 }
 
-PayloadStream PayloadStream::FromBytes(std::vector<std::uint8_t> bytes) {
-  PayloadStream stream;
-  stream.length_ = stream.remaining_ = bytes.size();
-  stream.memory_ = std::move(bytes);
-  return stream;
-}
-
 void PayloadStream::Read(std::uint8_t* out, std::size_t n) {
   std::size_t got = 0;
   const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n, remaining_));
-  if (file_) {
-    while (got < want) {
-      const std::size_t r = std::fread(out + got, 1, want - got, file_.get());
-      if (r == 0) break;  // the file shrank since it was sized: the rest reads as fill
-      got += r;
-    }
-  } else {
-    std::memcpy(out, memory_.data() + memory_pos_, want);
-    memory_pos_ += want;
-    got = want;
+  while (got < want) {
+    const std::size_t r = std::fread(out + got, 1, want - got, file_.get());
+    if (r == 0) break;  // the file shrank since it was sized: the rest reads as fill
+    got += r;
   }
   // Once the payload is exhausted (or cut short) every byte is fill.
   remaining_ = got < want ? 0 : remaining_ - got;

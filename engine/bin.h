@@ -21,7 +21,6 @@ class PayloadStream {
   // Opens a payload file; a file that cannot be opened (or sized) throws EngineError with
   // the line "open error!".
   static PayloadStream Open(const std::string& path);
-  static PayloadStream FromBytes(std::vector<std::uint8_t> bytes);
 
   // L, the payload's length in bytes.
   std::uint64_t length() const { return length_; }
@@ -36,8 +35,6 @@ class PayloadStream {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, Closer> file_;
-  std::vector<std::uint8_t> memory_;
-  std::size_t memory_pos_ = 0;
   std::uint64_t length_ = 0;
   std::uint64_t remaining_ = 0;  // payload bytes not yet read
 };

@@ -19,6 +19,8 @@ MURK_MODULE_EXPORT int murk_codecs_read(const char* path, int flags, MurkPicture
     }
     *picture = MurkPicture{decoded->rows, decoded->cols, decoded->type(), decoded->step[0], decoded->data, decoded};
     return 1;
+  } catch (const cv::Exception& e) {
+    return e.func.find("validateInputImageSize") != std::string::npos ? 2 : 0;
   } catch (...) {
     return 0;
   }

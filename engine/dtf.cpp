@@ -4,6 +4,8 @@
 #include "mig.h"
 #include "picture_io.h"
 
+#include "common/binarise.h"
+
 #include <opencv2/core.hpp>
 
 #include <algorithm>
@@ -93,7 +95,7 @@ cv::Mat MarkMask(const std::string& watermark_path) {
   } catch (const EngineError&) {
     return cv::Mat();
   }
-  return Binarise(grey);
+  return common::Binarise(grey);
 }
 
 void CheckMarkFits(cv::Size mask, cv::Size padded_size, const std::string& watermark_path) {

@@ -4,6 +4,8 @@
 #include "module_seam.h"
 #include "picture_io.h"
 
+#include "common/picture_limits.h"
+
 #if defined(__unix__)
 #include <csignal>
 #include <fcntl.h>
@@ -15,9 +17,12 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace murk {
 
@@ -30,9 +35,23 @@ bool Bind(void* module, const char* name, Fn* fn, std::string* error) {
   return *fn != nullptr;
 }
 
+void SetDecoderLimits() {
+  const std::pair<const char*, std::int64_t> limits[] = {{"OPENCV_IO_MAX_IMAGE_WIDTH", common::kMaxSide},
+                                                         {"OPENCV_IO_MAX_IMAGE_HEIGHT", common::kMaxSide},
+                                                         {"OPENCV_IO_MAX_IMAGE_PIXELS", common::kMaxPixels}};
+  for (const auto& [name, value] : limits) {
+#ifdef _WIN32
+    _putenv_s(name, std::to_string(value).c_str());
+#else
+    setenv(name, std::to_string(value).c_str(), 1);
+#endif
+  }
+}
+
 // Opens the module file_name beside the engine's executable, when it comes from the
 // engine's own build.
 void* OpenOwnModule(const char* file_name, std::string* error) {
+  SetDecoderLimits();
   const std::string path = ExecutableFolder() + file_name;
   void* module = OpenModule(path, error);
   MurkModuleStamp stamp = nullptr;
@@ -126,10 +145,12 @@ int ShowInThisProcess(const std::vector<ShownPicture>& windows) {
 
 }  // namespace
 
-cv::Mat DecodePictureFile(const std::string& path, int flags) {
+cv::Mat DecodePictureFile(const std::string& path, int flags, bool* oversized) {
   const Codecs& codecs = RequireCodecs(path);
   MurkPicture picture{};
-  if (codecs.read(path.c_str(), flags, &picture) == 0) return cv::Mat();
+  const int read = codecs.read(path.c_str(), flags, &picture);
+  *oversized = read == 2;
+  if (read != 1) return cv::Mat();
   return codecs.decoded->Wrap(picture);
 }
 

@@ -13,9 +13,15 @@
 
 namespace murk {
 
+// The library reads its decoders' size limits (OPENCV_IO_MAX_IMAGE_WIDTH, _HEIGHT and
+// _PIXELS) from the environment once, as its codecs load: the engine sets them to its own
+// limits (common/picture_limits.h) before it loads a module, whatever the environment held,
+// so that pictures of every format are held to the same limits.
+
 // cv::imread, cv::imwrite with the encoder's defaults, cv::haveImageWriter. A codecs module
-// that cannot be loaded, or comes from another build, throws EngineError.
-cv::Mat DecodePictureFile(const std::string& path, int flags);
+// that cannot be loaded, or comes from another build, throws EngineError. *oversized: the
+// decoder refused the picture for its size, read from its header.
+cv::Mat DecodePictureFile(const std::string& path, int flags, bool* oversized);
 bool EncodePictureFile(const std::string& path, const cv::Mat& picture);
 bool CanEncodePictureFile(const std::string& path);
 

@@ -4,6 +4,9 @@
 #include "picture_io.h"
 #include "resize.h"
 
+#include "common/binarise.h"
+#include "common/info_placement.h"
+
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
@@ -13,38 +16,6 @@
 #include <vector>
 
 namespace murk {
-
-cv::Mat Binarise(const cv::Mat& picture) {
-  CV_Assert(picture.depth() == CV_8U);
-  double lo = 0, hi = 0;
-  cv::minMaxLoc(picture.reshape(1), &lo, &hi);
-  cv::Mat lut(1, 256, CV_8U, cv::Scalar(0));
-  const int low = static_cast<int>(lo), span = static_cast<int>(hi) - low;
-  if (span > 0) {
-    for (int v = low; v < 256; ++v) lut.at<std::uint8_t>(v) = 2 * (v - low) > span ? 1 : 0;
-  }
-  cv::Mat out;
-  cv::LUT(picture, lut, out);
-  return out;
-}
-
-cv::Size SizeStep(int h, int w, int H, int W) {
-  const int T = static_cast<int>(0.8 * std::min(H, W));
-  std::int64_t rows, cols;
-  if (h >= w) {
-    rows = T;
-    cols = static_cast<std::int64_t>(T) * w / h;
-  } else {
-    rows = static_cast<std::int64_t>(h) * T / w;
-    cols = T;
-  }
-  if (cols >= 2 * static_cast<std::int64_t>(h)) return {static_cast<int>(cols), static_cast<int>(rows)};
-  return {w, h};
-}
-
-cv::Point RegionOrigin(cv::Size info, cv::Size carrier) {
-  return {(carrier.width - info.width) / 2, (carrier.height - info.height) / 4};
-}
 
 void ParityPlane(cv::Mat& picture, int k) { ParityPlaneInto(picture, picture, k); }
 
@@ -66,8 +37,8 @@ void HideInfoPicture(cv::Mat& carrier, const cv::Mat& info, int k, const std::st
   CV_Assert(carrier.type() == CV_8UC3 && info.type() == CV_8UC3 && k >= 0 && k < 3);
   // Only channel k of the binarised picture is written; lo and hi span all three channels.
   cv::Mat bits;
-  cv::extractChannel(Binarise(info), bits, k);
-  const cv::Size size = SizeStep(info.rows, info.cols, carrier.rows, carrier.cols);
+  cv::extractChannel(common::Binarise(info), bits, k);
+  const cv::Size size = common::SizeStep(info.rows, info.cols, carrier.rows, carrier.cols);
   if (size.width < 1 || size.height < 1) {
     Fail("info picture shrinks to nothing at the carrier's size " + std::to_string(carrier.cols) + "x" +
              std::to_string(carrier.rows),
@@ -81,7 +52,7 @@ void HideInfoPicture(cv::Mat& carrier, const cv::Mat& info, int k, const std::st
   }
   if (size != bits.size()) bits = NearestResize(bits, size.height, size.width);
   EvenChannel(carrier, k);
-  const cv::Point origin = RegionOrigin(size, carrier.size());
+  const cv::Point origin = common::RegionOrigin(size, carrier.size());
   for (int i = 0; i < bits.rows; ++i) {
     const std::uint8_t* b = bits.ptr<std::uint8_t>(i);
     std::uint8_t* p = carrier.ptr<std::uint8_t>(origin.y + i) + 3 * origin.x + k;

@@ -9,20 +9,6 @@
 
 namespace murk {
 
-// Min-max binarisation of an 8-bit picture: with lo and hi the smallest and largest sample
-// over all channels, sample v becomes 1 when (v - lo) / (hi - lo) rounds to 1 with ties to
-// even, i.e. when 2 (v - lo) > hi - lo, else 0; a flat picture becomes all 0. Exact integer
-// arithmetic, so the midpoint always goes to 0.
-cv::Mat Binarise(const cv::Mat& picture);
-
-// The info picture's size after the size step, for an info picture of h x w on a carrier of
-// H x W (rows x columns): the target fits T = floor(0.8 min(H, W)) on its longer side; it is
-// used only when its column count is at least 2 h, else the size is kept.
-cv::Size SizeStep(int h, int w, int H, int W);
-
-// Top-left corner of the region: column (W - w') / 2, row (H - h') / 4, truncated.
-cv::Point RegionOrigin(cv::Size info, cv::Size carrier);
-
 // Turns the picture, in place, into the parity plane of channel k: every sample of a pixel
 // becomes 255 where channel k's lowest bit is 1, else 0.
 void ParityPlane(cv::Mat& picture, int k);

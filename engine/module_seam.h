@@ -35,8 +35,9 @@ typedef struct MurkPicture {
 typedef const char* (*MurkModuleStamp)(void);
 
 /* Codecs module. read: path decoded as cv::imread(path, flags) does into *picture; 1 on
- * success, 0 for a file it cannot decode (picture left empty). A decoded picture is given
- * back with release. write: cv::imwrite(path, picture) with the encoders' defaults, 1
+ * success, 2 for a picture whose header names a size beyond the decoders' limits, 0 for
+ * any other file it cannot decode (picture left empty both times). A decoded picture is
+ * given back with release. write: cv::imwrite(path, picture) with the encoders' defaults, 1
  * when written. can_write: cv::haveImageWriter(path). None of them throws. */
 typedef int (*MurkCodecsRead)(const char* path, int flags, MurkPicture* picture);
 typedef void (*MurkCodecsRelease)(MurkPicture* picture);

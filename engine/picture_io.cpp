@@ -8,9 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -95,6 +93,11 @@ class StderrCapture {
   int saved_ = -1;
 };
 
+std::string LimitsText() {
+  return "1x1 to " + std::to_string(common::kMaxSide) + " per side and " + std::to_string(common::kMaxPixels) +
+         " pixels";
+}
+
 // Paths are echoed inside a one-line message; control characters would break the line.
 std::string Printable(const std::string& text) {
   std::string out;
@@ -118,233 +121,17 @@ std::uint32_t Be16(const std::uint8_t* p) { return (std::uint32_t(p[0]) << 8) | 
 std::uint32_t Le16(const std::uint8_t* p) { return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8); }
 std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
-std::uint64_t Le64(const std::uint8_t* p) { return Le32(p) | (std::uint64_t(Le32(p + 4)) << 32); }
-
-enum class Format { kUnknown, kPng, kJpeg, kBmp, kGif, kTiff, kPnm, kSunRaster, kWebp, kJp2, kJ2k, kExr, kHdr };
+enum class Format { kOther, kPng, kJpeg, kBmp, kGif };
 
 Format Sniff(const std::uint8_t* head, std::size_t n) {
   static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-  static const std::uint8_t kJp2[12] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0d, 0x0a, 0x87, 0x0a};
   if (n >= 8 && std::memcmp(head, kPng, 8) == 0) return Format::kPng;
   if (n >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return Format::kJpeg;
   if (n >= 2 && head[0] == 'B' && head[1] == 'M') return Format::kBmp;
   if (n >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) {
     return Format::kGif;
   }
-  if (n >= 4 && (std::memcmp(head, "II", 2) == 0 || std::memcmp(head, "MM", 2) == 0)) return Format::kTiff;
-  if (n >= 2 && head[0] == 'P' && ((head[1] >= '1' && head[1] <= '7') || head[1] == 'F' || head[1] == 'f')) {
-    return Format::kPnm;
-  }
-  if (n >= 4 && Be32(head) == 0x59a66a95u) return Format::kSunRaster;
-  if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) return Format::kWebp;
-  if (n >= 12 && std::memcmp(head, kJp2, 12) == 0) return Format::kJp2;
-  if (n >= 4 && head[0] == 0xff && head[1] == 0x4f && head[2] == 0xff && head[3] == 0x51) return Format::kJ2k;
-  if (n >= 4 && Le32(head) == 20000630u) return Format::kExr;
-  if (n >= 2 && head[0] == '#' && head[1] == '?') return Format::kHdr;
-  return Format::kUnknown;
-}
-
-// A picture's declared size; rows or cols -1 where the header could not be read, which
-// leaves the verdict to the decoder.
-struct Declared {
-  std::int64_t rows = -1;
-  std::int64_t cols = -1;
-};
-
-// Positions f at byte at (64-bit offsets on every platform).
-bool SeekTo(std::FILE* f, std::uint64_t at) {
-  if (at > std::uint64_t(INT64_MAX)) return false;
-#ifdef _WIN32
-  return _fseeki64(f, static_cast<long long>(at), SEEK_SET) == 0;
-#else
-  return fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0;
-#endif
-}
-
-bool ReadAt(std::FILE* f, std::uint64_t at, std::uint8_t* out, std::size_t n) {
-  return SeekTo(f, at) && std::fread(out, 1, n, f) == n;
-}
-
-// The first page of a TIFF file (classic or big), as the decoder reads it.
-Declared TiffSize(std::FILE* f, const std::uint8_t* head, std::size_t n) {
-  Declared d;
-  const bool le = head[0] == 'I';
-  auto u16 = [le](const std::uint8_t* p) { return le ? Le16(p) : Be16(p); };
-  auto u32 = [le](const std::uint8_t* p) { return le ? Le32(p) : Be32(p); };
-  auto u64 = [le, u32](const std::uint8_t* p) {
-    return le ? Le64(p) : (std::uint64_t(u32(p)) << 32) | u32(p + 4);
-  };
-  const std::uint32_t version = u16(head + 2);
-  if (version != 42 && version != 43) return d;
-  const bool big = version == 43;
-  if (big && n < 16) return d;
-  std::uint64_t ifd = big ? u64(head + 8) : u32(head + 4);
-  std::uint8_t count_bytes[8];
-  if (!ReadAt(f, ifd, count_bytes, big ? 8 : 2)) return d;
-  const std::uint64_t entries = std::min<std::uint64_t>(big ? u64(count_bytes) : u16(count_bytes), 4096);
-  const std::size_t entry_size = big ? 20 : 12;
-  std::vector<std::uint8_t> table(entries * entry_size);
-  if (!ReadAt(f, ifd + (big ? 8 : 2), table.data(), table.size())) return d;
-  for (std::uint64_t i = 0; i < entries; ++i) {
-    const std::uint8_t* e = &table[i * entry_size];
-    const std::uint32_t tag = u16(e), type = u16(e + 2);
-    const std::uint8_t* value = e + (big ? 12 : 8);
-    std::int64_t v = -1;
-    if (type == 3) v = u16(value);          // SHORT
-    else if (type == 4) v = u32(value);     // LONG
-    else if (type == 16) v = std::int64_t(std::min<std::uint64_t>(u64(value), INT64_MAX));  // LONG8
-    if (tag == 256) d.cols = v;
-    if (tag == 257) d.rows = v;
-  }
-  return d;
-}
-
-// The portable any-map family: "P1".."P6" and "PF"/"Pf" give width and height as the
-// next two numbers (comments from "#" to the line end); "P7" names them WIDTH and HEIGHT.
-Declared PnmSize(const std::uint8_t* head, std::size_t n) {
-  Declared d;
-  std::string text(reinterpret_cast<const char*>(head) + 2, n - 2);
-  if (head[1] == '7') {
-    auto number_after = [&text](const char* key) -> std::int64_t {
-      const std::size_t at = text.find(key);
-      if (at == std::string::npos) return -1;
-      return std::strtoll(text.c_str() + at + std::strlen(key), nullptr, 10);
-    };
-    d.cols = number_after("WIDTH");
-    d.rows = number_after("HEIGHT");
-    return d;
-  }
-  std::int64_t numbers[2] = {-1, -1};
-  std::size_t i = 0;
-  for (std::int64_t& number : numbers) {
-    while (i < text.size()) {
-      if (text[i] == '#') {
-        while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
-      } else if (std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-      } else {
-        break;
-      }
-    }
-    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return d;
-    number = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-      number = std::min<std::int64_t>(number * 10 + (text[i] - '0'), INT64_MAX / 100);
-      ++i;
-    }
-  }
-  d.cols = numbers[0];
-  d.rows = numbers[1];
-  return d;
-}
-
-Declared WebpSize(const std::uint8_t* head, std::size_t n) {
-  Declared d;
-  if (n < 30) return d;
-  const std::uint8_t* chunk = head + 12;
-  if (std::memcmp(chunk, "VP8X", 4) == 0) {
-    d.cols = std::int64_t(Le32(head + 24) & 0xffffff) + 1;
-    d.rows = std::int64_t(Le32(head + 27) & 0xffffff) + 1;
-  } else if (std::memcmp(chunk, "VP8L", 4) == 0) {
-    const std::uint32_t bits = Le32(head + 21);
-    d.cols = std::int64_t(bits & 0x3fff) + 1;
-    d.rows = std::int64_t((bits >> 14) & 0x3fff) + 1;
-  } else if (std::memcmp(chunk, "VP8 ", 4) == 0) {
-    d.cols = Le16(head + 26) & 0x3fff;
-    d.rows = Le16(head + 28) & 0x3fff;
-  }
-  return d;
-}
-
-// A JPEG 2000 codestream's SIZ segment starts right after its first marker: Xsiz, Ysiz,
-// XOsiz, YOsiz from byte 8 on. A JP2 file wraps it; its header box holds an image header
-// box with the height and the width.
-Declared J2kSize(const std::uint8_t* siz) {
-  Declared d;
-  d.cols = std::int64_t(Be32(siz + 8)) - Be32(siz + 16);
-  d.rows = std::int64_t(Be32(siz + 12)) - Be32(siz + 20);
-  return d;
-}
-
-Declared Jp2Size(std::FILE* f) {
-  Declared d;
-  std::uint64_t at = 0;
-  for (int boxes = 0; boxes < 64; ++boxes) {
-    std::uint8_t box[16];
-    if (!ReadAt(f, at, box, 8)) return d;
-    std::uint64_t length = Be32(box);
-    std::uint64_t header = 8;
-    if (length == 1) {
-      if (!ReadAt(f, at + 8, box + 8, 8)) return d;
-      length = (std::uint64_t(Be32(box + 8)) << 32) | Be32(box + 12);
-      header = 16;
-    }
-    if (std::memcmp(box + 4, "jp2h", 4) == 0) {
-      std::uint8_t ihdr[16];
-      if (!ReadAt(f, at + header, ihdr, sizeof ihdr) || std::memcmp(ihdr + 4, "ihdr", 4) != 0) return d;
-      d.rows = Be32(ihdr + 8);
-      d.cols = Be32(ihdr + 12);
-      return d;
-    }
-    if (length < header) return d;  // 0: the box runs to the end of the file
-    at += length;
-  }
-  return d;
-}
-
-// OpenEXR: attributes (name, type, size, value) follow the 8-byte magic and version until
-// an empty name; the data window is the picture.
-Declared ExrSize(std::FILE* f) {
-  Declared d;
-  std::uint64_t at = 8;
-  for (int attributes = 0; attributes < 256; ++attributes) {
-    std::uint8_t buffer[600];
-    if (!SeekTo(f, at)) return d;
-    const std::size_t len = std::fread(buffer, 1, sizeof buffer, f);
-    if (len == 0 || buffer[0] == 0) return d;
-    const void* name_end = std::memchr(buffer, 0, len);
-    if (name_end == nullptr) return d;
-    const std::size_t name_len = static_cast<const std::uint8_t*>(name_end) - buffer;
-    const void* type_end = std::memchr(buffer + name_len + 1, 0, len - name_len - 1);
-    if (type_end == nullptr) return d;
-    const std::size_t value_at = static_cast<const std::uint8_t*>(type_end) - buffer + 1 + 4;
-    if (value_at > len) return d;
-    const std::uint32_t size = Le32(buffer + value_at - 4);
-    if (std::strcmp(reinterpret_cast<const char*>(buffer), "dataWindow") == 0) {
-      if (size != 16 || value_at + 16 > len) return d;
-      const auto x0 = static_cast<std::int32_t>(Le32(buffer + value_at));
-      const auto y0 = static_cast<std::int32_t>(Le32(buffer + value_at + 4));
-      const auto x1 = static_cast<std::int32_t>(Le32(buffer + value_at + 8));
-      const auto y1 = static_cast<std::int32_t>(Le32(buffer + value_at + 12));
-      d.cols = std::int64_t(x1) - x0 + 1;
-      d.rows = std::int64_t(y1) - y0 + 1;
-      return d;
-    }
-    at += value_at + size;
-  }
-  return d;
-}
-
-// Radiance: header lines up to an empty line, then a line such as "-Y 480 +X 640".
-Declared HdrSize(std::FILE* f) {
-  Declared d;
-  if (std::fseek(f, 0, SEEK_SET) != 0) return d;
-  char line[512];
-  bool header = true;
-  for (int lines = 0; lines < 256 && std::fgets(line, sizeof line, f) != nullptr; ++lines) {
-    if (header) {
-      if (line[0] == '\n' || line[0] == '\r') header = false;
-      continue;
-    }
-    char a[3], b[3];
-    long long first = 0, second = 0;
-    if (std::sscanf(line, "%2s %lld %2s %lld", a, &first, b, &second) != 4) return d;
-    const bool y_first = a[1] == 'Y';
-    d.rows = y_first ? first : second;
-    d.cols = y_first ? second : first;
-    return d;
-  }
-  return d;
+  return Format::kOther;
 }
 
 // Sequential reading of a file through a 64 KiB buffer.
@@ -435,7 +222,9 @@ JpegLayout WalkJpeg(ByteReader& in) {
   }
 }
 
-// Checks what can be known about the file before it is decoded; throws on a failure.
+// Checks what can be known about the file before it is decoded; throws on a failure. The
+// size of a picture in another format is checked by the library's decoder once it has read
+// the header (the limits are in its environment, libraries.h).
 Format Inspect(const std::string& path) {
   std::string problem;
   std::FILE* f = OpenRegularFile(path, &problem);
@@ -445,62 +234,38 @@ Format Inspect(const std::string& path) {
     ~Closer() { std::fclose(f); }
   } closer{f};
 
-  std::uint8_t head[512];
+  std::uint8_t head[32];
   const std::size_t n = std::fread(head, 1, sizeof head, f);
   if (n == 0) Fail("picture file is empty", path);
 
   const Format format = Sniff(head, n);
-  Declared declared;
   switch (format) {
     case Format::kGif:
       Fail("GIF pictures cannot be read", path);
     case Format::kPng:
       if (n < 24) Fail("picture file is truncated", path);
-      declared.cols = Be32(head + 16);
-      declared.rows = Be32(head + 20);
+      CheckPictureSize(Be32(head + 20), Be32(head + 16), path);
       break;
-    case Format::kBmp:
+    case Format::kBmp: {
       if (n < 26) Fail("picture file is truncated", path);
-      if (Le32(head + 14) == 12) {
-        declared.cols = Le16(head + 18);
-        declared.rows = Le16(head + 20);
-      } else {
-        declared.cols = static_cast<std::int32_t>(Le32(head + 18));
-        declared.rows = static_cast<std::int32_t>(Le32(head + 22));
-        if (declared.rows < 0) declared.rows = -declared.rows;  // top-down rows
-      }
+      const bool core = Le32(head + 14) == 12;  // the old header, with 16-bit sizes
+      const std::int64_t cols = core ? std::int64_t(Le16(head + 18)) : std::int32_t(Le32(head + 18));
+      const std::int64_t rows = core ? std::int64_t(Le16(head + 20)) : std::int32_t(Le32(head + 22));
+      // Negative rows run top-down; a negative width is left to the decoder.
+      if (cols >= 0) CheckPictureSize(rows < 0 ? -rows : rows, cols, path);
       break;
+    }
     case Format::kJpeg: {
       if (std::fseek(f, 2, SEEK_SET) != 0) Fail("cannot read picture", path);
       ByteReader reader(f);
       const JpegLayout layout = WalkJpeg(reader);
       if (!layout.complete) Fail("picture file is truncated", path);
-      declared.rows = layout.rows;
-      declared.cols = layout.cols;
+      // A frame that names no size is left to the decoder (it may give its rows later).
+      if (layout.rows > 0 && layout.cols > 0) CheckPictureSize(layout.rows, layout.cols, path);
       break;
     }
-    case Format::kTiff: declared = TiffSize(f, head, n); break;
-    case Format::kPnm: declared = PnmSize(head, n); break;
-    case Format::kSunRaster:
-      if (n >= 12) {
-        declared.cols = Be32(head + 4);
-        declared.rows = Be32(head + 8);
-      }
-      break;
-    case Format::kWebp: declared = WebpSize(head, n); break;
-    case Format::kJp2: declared = Jp2Size(f); break;
-    case Format::kJ2k:
-      if (n >= 28) declared = J2kSize(head + 4);
-      break;
-    case Format::kExr: declared = ExrSize(f); break;
-    case Format::kHdr: declared = HdrSize(f); break;
-    case Format::kUnknown: break;
+    case Format::kOther: break;
   }
-  // A header that names no size is left to the decoder (a JPEG may name 0 rows and give
-  // them later in the stream).
-  const bool named = format == Format::kJpeg ? declared.rows > 0 && declared.cols > 0
-                                             : declared.rows >= 0 && declared.cols >= 0;
-  if (named) CheckPictureSize(declared.rows, declared.cols, path);
   return format;
 }
 
@@ -513,14 +278,19 @@ cv::Mat Decode(const std::string& path, int flags, int type) {
   if (format == Format::kPng) picture = DecodePngAsLibrary(path, flags);
   if (picture.empty()) {
     StderrCapture capture;
+    bool oversized = false;
     try {
-      picture = DecodePictureFile(path, flags);
+      picture = DecodePictureFile(path, flags, &oversized);
     } catch (const cv::Exception&) {
       picture.release();
     }
     said = capture.Captured();
+    if (oversized) Fail("picture size is outside " + LimitsText(), path);
   }
   if (picture.empty()) Fail("not a readable picture, or a damaged one", path);
+  // Where the library's codecs were loaded before the engine set their limits (a program
+  // linking them itself), they decode pictures up to their own limits: the engine's hold.
+  CheckPictureSize(picture.rows, picture.cols, path);
   // The JPEG decoder reports a damaged or cut-short scan only as a warning ("Corrupt JPEG
   // data: ...", "Premature end of JPEG file") and fills the rest of the picture with grey;
   // such a picture would pass for a real one.
@@ -650,9 +420,7 @@ void Fail(const std::string& problem, const std::string& path) {
 
 void CheckPictureSize(std::int64_t rows, std::int64_t cols, const std::string& path) {
   if (!common::WithinPictureLimits(rows, cols)) {
-    Fail("picture size " + std::to_string(cols) + "x" + std::to_string(rows) + " is outside 1x1 to " +
-             std::to_string(common::kMaxSide) + " per side and " + std::to_string(common::kMaxPixels) + " pixels",
-         path);
+    Fail("picture size " + std::to_string(cols) + "x" + std::to_string(rows) + " is outside " + LimitsText(), path);
   }
 }
 

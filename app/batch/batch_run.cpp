@@ -42,9 +42,10 @@ RowResult Written(const Expected<WrittenWatermark>& written)
     return RowResult{false, QString(), written.message()};
 }
 
-}  // namespace
-
-RunReport RunRows(int count, const ItemAt& itemAt, const RowStep& step, const RunHooks& hooks)
+// The rows in order, as every run reports them: result(i, item) gives a row's result, and
+// passed(i), when given, is told of each row once it is reported or skipped.
+RunReport ReportRows(int count, const ItemAt& itemAt, const RowStep& result, const RunHooks& hooks,
+                     const std::function<void(int index)>& passed = {})
 {
     RunReport report;
     report.count = qMax(0, count);
@@ -56,18 +57,27 @@ RunReport RunRows(int count, const ItemAt& itemAt, const RowStep& step, const Ru
         const std::optional<QString> item = itemAt(i);
         if (!item) {
             ++report.skipped;
-            continue;
+        } else {
+            if (hooks.starting)
+                hooks.starting(i, report.count);
+            const RowResult row = result(i, *item);
+            ++report.handled;
+            if (!row.ok)
+                report.failures.push_back(RowFailure{i, *item, NameOf(*item), row.message});
+            if (hooks.finished)
+                hooks.finished(i, report.count, row);
         }
-        if (hooks.starting)
-            hooks.starting(i, report.count);
-        const RowResult result = step(i, *item);
-        ++report.handled;
-        if (!result.ok)
-            report.failures.push_back(RowFailure{i, *item, NameOf(*item), result.message});
-        if (hooks.finished)
-            hooks.finished(i, report.count, result);
+        if (passed)
+            passed(i);
     }
     return report;
+}
+
+}  // namespace
+
+RunReport RunRows(int count, const ItemAt& itemAt, const RowStep& step, const RunHooks& hooks)
+{
+    return ReportRows(count, itemAt, step, hooks);
 }
 
 RunReport RunRows(const QStringList& items, const RowStep& step, const RunHooks& hooks)
@@ -176,13 +186,7 @@ RunReport RunRowsTwoAtATime(int count, const ItemAt& itemAt, const RowStep& step
         rows.changed.notify_all();
     };
 
-    RunReport report;
-    report.count = count;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && hooks.stopRequested && hooks.stopRequested()) {
-            report.stopped = true;
-            break;
-        }
+    const auto stillListed = [&](int i) {
         std::optional<QString> path;
         {
             const std::lock_guard<std::mutex> hold(rows.lock);
@@ -191,27 +195,23 @@ RunReport RunRowsTwoAtATime(int count, const ItemAt& itemAt, const RowStep& step
         if (!path || !itemAt(i)) {
             // Gone from the list: nobody takes the row any more, and a result the helper
             // has or will have for it is not looked at.
-            {
-                const std::lock_guard<std::mutex> hold(rows.lock);
-                rows.paths[size_t(i)].reset();
-            }
-            ++report.skipped;
-            reported(i);
-            continue;
+            const std::lock_guard<std::mutex> hold(rows.lock);
+            rows.paths[size_t(i)].reset();
+            return std::optional<QString>();
         }
-        if (hooks.starting)
-            hooks.starting(i, count);
-        // Until row i is in: take the next free row here, or wait for the helper's.
-        std::optional<RowResult> result;
+        return path;
+    };
+    // Until row i is in: take the next free row here, or wait for the helper's.
+    const auto resultOf = [&](int i, const QString&) {
         for (;;) {
             int index = -1;
             QString taken;
             {
                 std::unique_lock<std::mutex> hold(rows.lock);
                 if (rows.results[size_t(i)]) {
-                    result = std::move(rows.results[size_t(i)]);
+                    RowResult result = std::move(*rows.results[size_t(i)]);
                     rows.results[size_t(i)].reset();
-                    break;
+                    return result;
                 }
                 // Row i is the helper's once taken: work on a later row meanwhile, unless
                 // far enough ahead already or none is left.
@@ -224,13 +224,8 @@ RunReport RunRowsTwoAtATime(int count, const ItemAt& itemAt, const RowStep& step
             }
             Store(rows, index, step(index, taken));
         }
-        ++report.handled;
-        if (!result->ok)
-            report.failures.push_back(RowFailure{i, *path, NameOf(*path), result->message});
-        if (hooks.finished)
-            hooks.finished(i, count, *result);
-        reported(i);
-    }
+    };
+    const RunReport report = ReportRows(count, stillListed, resultOf, hooks, reported);
     {
         const std::lock_guard<std::mutex> hold(rows.lock);
         rows.stop = true;

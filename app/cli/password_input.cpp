@@ -7,6 +7,8 @@
 #include <sodium.h>
 
 #ifdef _WIN32
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 #include <windows.h>
 #else
 #include <csignal>
@@ -66,32 +68,19 @@ public:
                 break;
             if (unit == L'\r')
                 continue;
-            char32_t c = unit;
-            if (unit >= 0xD800 && unit < 0xDC00) {
+            // A lone surrogate half becomes U+FFFD (a trailing one) or is dropped (a leading one).
+            UChar32 c = unit;
+            if (U16_IS_LEAD(unit)) {
                 high = unit;
                 continue;
             }
-            if (unit >= 0xDC00 && unit < 0xE000)
-                c = high ? 0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD;
+            if (U16_IS_TRAIL(unit))
+                c = high ? U16_GET_SUPPLEMENTARY(high, unit) : 0xFFFD;
             high = 0;
-            unsigned char bytes[4];
-            int n = 0;
-            if (c < 0x80) {
-                bytes[n++] = static_cast<unsigned char>(c);
-            } else if (c < 0x800) {
-                bytes[n++] = static_cast<unsigned char>(0xC0 | (c >> 6));
-                bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                bytes[n++] = static_cast<unsigned char>(0xE0 | (c >> 12));
-                bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-                bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-            } else {
-                bytes[n++] = static_cast<unsigned char>(0xF0 | (c >> 18));
-                bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-                bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-                bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-            }
-            for (int i = 0; i < n; ++i)
+            uint8_t bytes[U8_MAX_LENGTH];
+            int32_t n = 0;
+            U8_APPEND_UNSAFE(bytes, n, c);
+            for (int32_t i = 0; i < n; ++i)
                 fits = secret.append(bytes[i]) && fits;
             sodium_memzero(bytes, sizeof bytes);
         }

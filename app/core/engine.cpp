@@ -239,6 +239,19 @@ bool WaitForEngine(QProcess& process, const std::function<bool()>& done, qint64 
     return done();
 }
 
+std::unique_ptr<QProcess> EngineProcess(const QString& enginePath, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(enginePath);
+    process->setArguments(arguments);
+#ifdef Q_OS_WIN
+    process->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->flags |= 0x08000000;  // CREATE_NO_WINDOW: no console window for the engine
+    });
+#endif
+    return process;
+}
+
 }  // namespace detail
 
 EngineRun RunEngine(const QStringList& arguments)
@@ -319,17 +332,10 @@ StartedEngine::StartedEngine(const QString& enginePath, const QStringList& argum
         return;
     }
     run_.limitMs = EngineTimeLimitMs(arguments);
-    process_ = std::make_unique<QProcess>();
-    process_->setProgram(enginePath);
-    process_->setArguments(arguments);
+    process_ = detail::EngineProcess(enginePath, arguments);
     // The engine's console text is for people; only its stderr is kept.
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardInputFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
-    process_->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
-        args->flags |= 0x08000000;  // CREATE_NO_WINDOW: no console window for the engine
-    });
-#endif
     process_->start();
     if (!process_->waitForStarted(-1)) {
         process_.reset();

@@ -136,6 +136,10 @@ void RemoveStagedOutputs(const QStringList& arguments, qint64 processId);
 // Waits for done() through the installed waiter, then blockingly, until the deadline;
 // true when done() became true.
 bool WaitForEngine(QProcess& process, const std::function<bool()>& done, qint64 deadlineMs);
+
+// A process (not started) running the engine at enginePath with arguments, without a
+// console window of its own.
+std::unique_ptr<QProcess> EngineProcess(const QString& enginePath, const QStringList& arguments);
 }  // namespace detail
 
 }  // namespace lumivex

@@ -49,6 +49,9 @@ const Problem kProblems[] = {
      QT_TRANSLATE_NOOP("lumivex", "图片解码后的采样类型不对：%1")},
     {R"(picture size (\d+)x(\d+) is outside 1x1 to (\d+) per side and (\d+) pixels: (.*))",
      QT_TRANSLATE_NOOP("lumivex", "图片尺寸 %1x%2 超出范围（每边 1 到 %3 像素，总共不超过 %4 像素）：%5")},
+    // A format whose size only the picture library's decoder reads.
+    {R"(picture size is outside 1x1 to (\d+) per side and (\d+) pixels: (.*))",
+     QT_TRANSLATE_NOOP("lumivex", "图片尺寸超出范围（每边 1 到 %1 像素，总共不超过 %2 像素）：%3")},
     {R"(no picture format for the output's extension: (.*))",
      QT_TRANSLATE_NOOP("lumivex", "输出文件的扩展名没有对应的图片格式：%1")},
     {R"(cannot write picture: (.*))", QT_TRANSLATE_NOOP("lumivex", "无法写入图片：%1")},

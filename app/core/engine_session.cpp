@@ -10,28 +10,25 @@ namespace lumivex {
 
 namespace {
 
-// Where the answer's header "<status> <length>\n" ends and what it says; false while it
-// is incomplete or when it is not such a header (*bad then).
-bool ParseAnswerHeader(const QByteArray& bytes, int* status, qint64* length, qsizetype* bodyStart, bool* bad)
+enum class Answer { Incomplete, Bad, Complete };
+
+// What the bytes the engine has sent so far hold: an answer is "<status> <length>\n" and
+// length bytes of message, which start at *bodyStart.
+Answer ParseAnswer(const QByteArray& bytes, int* status, qint64* length, qsizetype* bodyStart)
 {
-    *bad = false;
     const qsizetype end = bytes.indexOf('\n');
-    if (end < 0) {
-        *bad = bytes.size() > 64;
-        return false;
-    }
+    if (end < 0)
+        return bytes.size() > 64 ? Answer::Bad : Answer::Incomplete;
     const QList<QByteArray> parts = bytes.left(end).split(' ');
     bool okStatus = false, okLength = false;
     if (parts.size() == 2) {
         *status = parts.at(0).toInt(&okStatus);
         *length = parts.at(1).toLongLong(&okLength);
     }
-    if (!okStatus || !okLength || *length < 0) {
-        *bad = true;
-        return false;
-    }
+    if (!okStatus || !okLength || *length < 0)
+        return Answer::Bad;
     *bodyStart = end + 1;
-    return true;
+    return bytes.size() - *bodyStart >= *length ? Answer::Complete : Answer::Incomplete;
 }
 
 bool FlushRequest(QProcess& process, int timeoutMs)
@@ -72,9 +69,7 @@ bool EngineSession::start(int timeoutMs)
     end();
     if (enginePath_.isEmpty())
         return false;
-    process_ = std::make_unique<QProcess>();
-    process_->setProgram(enginePath_);
-    process_->setArguments({QStringLiteral("--session")});
+    process_ = detail::EngineProcess(enginePath_, {QStringLiteral("--session")});
     process_->setProperty("lumivex-session", true);
     // A session decodes and writes one large picture after another: with the C library's
     // large blocks in huge pages it takes far fewer page faults (about a fifth less work
@@ -88,11 +83,6 @@ bool EngineSession::start(int timeoutMs)
     process_->setProcessEnvironment(environment);
     // Each answer carries its run's stderr line; anything else the process prints is noise.
     process_->setStandardErrorFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
-    process_->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
-        args->flags |= 0x08000000;  // CREATE_NO_WINDOW: no console window for the engine
-    });
-#endif
     process_->start();
     if (!process_->waitForStarted(timeoutMs)) {
         end();
@@ -120,14 +110,11 @@ qint64 EngineSession::processId() const
 
 bool EngineSession::answerReady() const
 {
-    const QByteArray bytes = process_->peek(process_->bytesAvailable());
     int status = 0;
     qint64 length = 0;
     qsizetype body = 0;
-    bool bad = false;
-    if (!ParseAnswerHeader(bytes, &status, &length, &body, &bad))
-        return bad;  // a garbled answer is "ready" to be refused
-    return bytes.size() - body >= length;
+    // A garbled answer is "ready" to be refused.
+    return ParseAnswer(process_->peek(process_->bytesAvailable()), &status, &length, &body) != Answer::Incomplete;
 }
 
 bool EngineSession::takeAnswer(int* status, QByteArray* message)
@@ -135,8 +122,7 @@ bool EngineSession::takeAnswer(int* status, QByteArray* message)
     const QByteArray bytes = process_->peek(process_->bytesAvailable());
     qint64 length = 0;
     qsizetype body = 0;
-    bool bad = false;
-    if (!ParseAnswerHeader(bytes, status, &length, &body, &bad) || bytes.size() - body < length)
+    if (ParseAnswer(bytes, status, &length, &body) != Answer::Complete)
         return false;
     *message = bytes.mid(body, length);
     process_->read(body + length);

@@ -3,6 +3,7 @@
 #include "symbol_layout.h"
 
 #include <ZXing/ReadBarcode.h>
+#include <unicode/utf8.h>
 
 #include <QtAlgorithms>
 
@@ -510,37 +511,18 @@ PlaneSymbols DecodePlane(const cv::Mat& plane)
 
 QByteArray ValidUtf8Prefix(const QByteArray& bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
+    // A symbol holds at most 2953 bytes.
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const int32_t n = int32_t(bytes.size());
+    int32_t i = 0;
     while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra;
-        unsigned min, cp;
-        if ((b & 0xE0) == 0xC0)
-            extra = 1, min = 0x80, cp = b & 0x1Fu;
-        else if ((b & 0xF0) == 0xE0)
-            extra = 2, min = 0x800, cp = b & 0x0Fu;
-        else if ((b & 0xF8) == 0xF0)
-            extra = 3, min = 0x10000, cp = b & 0x07u;
-        else
-            break;
-        if (i + extra >= n)
-            break;
-        bool ok = true;
-        for (int k = 1; k <= extra && ok; ++k) {
-            ok = (p[i + k] & 0xC0) == 0x80;
-            cp = (cp << 6) | (p[i + k] & 0x3Fu);
-        }
-        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            break;
-        i += 1 + extra;
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0)
+            return bytes.left(start);
     }
-    return bytes.left(i);
+    return bytes;
 }
 
 }  // namespace lumivex::qrread

@@ -1,5 +1,7 @@
 #include "symbol_layout.h"
 
+#include "common/info_placement.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,16 +12,12 @@ namespace lumivex::qrlayout {
 
 Placement PlacementFor(int carrierWidth, int carrierHeight, int infoSide)
 {
-    Placement p;
     if (carrierWidth <= 0 || carrierHeight <= 0 || infoSide <= 0)
-        return p;
-    const int target = int(0.8 * std::min(carrierWidth, carrierHeight));
-    p.enlarged = target >= 2 * infoSide;
-    p.side = p.enlarged ? target : infoSide;
-    p.x = (carrierWidth - p.side) / 2;
-    p.y = (carrierHeight - p.side) / 4;
-    p.valid = p.side <= carrierWidth && p.side <= carrierHeight;
-    return p;
+        return {};
+    const cv::Size size = common::SizeStep(infoSide, infoSide, carrierHeight, carrierWidth);
+    const cv::Point corner = common::RegionOrigin(size, cv::Size(carrierWidth, carrierHeight));
+    return {corner.x, corner.y, size.width, size.width != infoSide,
+            size.width <= carrierWidth && size.width <= carrierHeight};
 }
 
 int NearestSource(int i, int target, int source)

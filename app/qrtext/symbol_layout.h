@@ -1,6 +1,7 @@
 #pragma once
 // Where the engine's en_mig puts a square info picture of side s (pixels) in a carrier of
-// width W and height H, and how its nearest-neighbour enlargement maps pixels back:
+// width W and height H (the rule of common/info_placement.h), and how its nearest-neighbour
+// enlargement maps pixels back:
 //   T = trunc(0.8 * min(W, H)); the picture is enlarged to T x T when T >= 2 s and kept
 //   at s x s otherwise; its top-left corner is at x = (W - side) / 2, y = (H - side) / 4.
 //   Enlarged pixel i (0 .. T-1) shows source pixel min(floor(i * f), s - 1) with

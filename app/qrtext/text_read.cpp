@@ -99,12 +99,6 @@ Expected<QString> ReadHiddenText(const QString& picture, const std::function<voi
     return text;
 }
 
-QString ReadText(const QString& picture)
-{
-    const Expected<QString> text = ReadHiddenText(picture);
-    return text.ok() ? *text : QString();
-}
-
 Status ShowHiddenPlane(const QString& picture)
 {
     const EngineRun run = RunEngine({QStringLiteral("read_mig"), picture, QStringLiteral("0")});

@@ -40,10 +40,6 @@ private:
 // is searched, so that the caller can hand the engine its next run meanwhile.
 Expected<QString> ReadHiddenText(const QString& picture, const std::function<void()>& planeWritten = {});
 
-// The same where failures do not matter: "" for a picture without a text and for one
-// that cannot be read.
-QString ReadText(const QString& picture);
-
 // The engine's own view of the hidden plane (read_mig, blue channel): the engine shows the
 // picture and its parity plane in two windows of its own and ends when a key is pressed
 // there; this waits for that, with no time limit. EngineFailed (the engine's reason) when

@@ -19,24 +19,13 @@ namespace {
 
 const QString kSuffix = QStringLiteral("_LXtext");
 
-// The text with every line break written "\r\n", as the counter counts it.
-QString WithCrLf(const QString& text)
+// The text with every line break ("\r\n", "\r" or "\n") written "\r\n", as the counter
+// counts it.
+QString WithCrLf(QString text)
 {
-    QString out;
-    out.reserve(text.size() + text.count(QLatin1Char('\n')));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            out += QStringLiteral("\r\n");
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\n')) {
-            out += QStringLiteral("\r\n");
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
 // An empty text makes a symbol that reads back as no text at all: never written.

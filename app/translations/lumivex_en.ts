@@ -574,6 +574,10 @@ Hiding changes the picture, but not so that the eye can tell.</translation>
         <translation>picture size %1x%2 is outside 1x1 to %3 per side and %4 pixels: %5</translation>
     </message>
     <message>
+        <source>图片尺寸超出范围（每边 1 到 %1 像素，总共不超过 %2 像素）：%3</source>
+        <translation>picture size is outside 1x1 to %1 per side and %2 pixels: %3</translation>
+    </message>
+    <message>
         <source>图片已缩放为合适大小</source>
         <translation>the watermark was resized to fit the picture</translation>
     </message>

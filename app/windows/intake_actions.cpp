@@ -38,27 +38,12 @@ IntakeActions::IntakeActions(PageContext& context, MainArea* main, PictureLoad* 
     connect(files_, &FileActions::loadRequested, this, &IntakeActions::loadPicture);
     connect(context_.panel->decodeButton(), &QAbstractButton::clicked, this, &IntakeActions::decode);
     connect(main_->pictureBox(), &PictureBox::doubleClicked, this, &IntakeActions::openCurrentPicture);
-
-    // Where the time of a load went: until the page it opened has slid open.
-    connect(context_.navigator, &PanelNavigator::pageSwitched, this, [this] {
-        if (loadOpening_)
-            load_->timing().pageSwitched = load_->elapsed();
-    });
-    connect(context_.navigator, &PanelNavigator::panelSettled, this, [this] {
-        if (loadOpening_ && load_->timing().pageSwitched >= 0) {
-            loadOpening_ = false;
-            load_->timing().panelOpen = load_->elapsed();
-        }
-    });
 }
 
 void IntakeActions::loadPicture(const QString& path)
 {
     AppModel& model = context_.model;
     BusyFeedback::Scope busy(*context_.busy);
-    load_->begin();
-    loadOpening_ = false;
-
     model.setWheelEnabled(true);
     context_.panel->setOuterPage(OuterPage::Operations);
     model.setCurrentPicture(path);
@@ -88,7 +73,6 @@ void IntakeActions::loadPicture(const QString& path)
         BusyFeedback::Pause(200);
     main_->loadingBox()->setAnimating(false);
     main_->loadingBox()->setBackdrop(true);
-    load_->timing().effectDone = load_->elapsed();
 
     main_->pictureBox()->setGeometry(0, 0, fit.box.width(), fit.box.height());
     main_->zoomContainer()->show();
@@ -96,19 +80,12 @@ void IntakeActions::loadPicture(const QString& path)
     context_.panel->encodePage()->setSummary(SummaryLine(path, model.pictureSize(), header.bytes));
     files_->showCapacity();
 
-    LoadTiming& timing = load_->timing();
-    timing.detectStart = load_->elapsed();
-    const qint64 engineBefore = context_.busy->engineMs();
     const bool found = detectHidden();
-    timing.detectDone = load_->elapsed();
-    timing.detectEngineMs = context_.busy->engineMs() - engineBefore;
     model.setPictureTransparent(transparency.result());
     context_.panel->setTransparencyNotesVisible(model.pictureTransparent());
     load_->waitForDecode();
-    if (!found) {
-        loadOpening_ = true;
+    if (!found)
         context_.navigator->showEncodePage(5);
-    }
 }
 
 void IntakeActions::dropFiles(const QStringList& paths)

@@ -52,7 +52,6 @@ private:
     FileActions* files_;
     TextActions* texts_;
     ViewActions* views_;
-    bool loadOpening_ = false;  // the page a load opened is still sliding open
 };
 
 // The filter of the picture open dialogs.

@@ -38,19 +38,12 @@ PictureLoad::~PictureLoad()
     watcher_.waitForFinished();
 }
 
-void PictureLoad::begin()
-{
-    clock_.start();
-    timing_ = LoadTiming();
-}
-
 PictureHeader PictureLoad::readHeader(const QString& path)
 {
     PictureHeader header;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         header.bytes = file.size();
-    timing_.read = elapsed();
     if (header.bytes <= 0)
         return header;
     QImageReader reader(&file);
@@ -96,8 +89,6 @@ void PictureLoad::decoded()
     if (!watcher_.future().isValid() || watchedGeneration_ != generation_)
         return;
     const QImage image = watcher_.result();
-    if (timing_.decodeDone < 0)
-        timing_.decodeDone = elapsed();
     if (image.isNull()) {
         box_->clear();
     } else {

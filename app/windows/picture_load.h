@@ -1,13 +1,12 @@
 #pragma once
 // The picture load's own work: the file's header read at once for the picture's size,
 // the pixels read and decoded for the picture box once, off the UI thread, while the
-// loading effect and the engine runs go on, and where the time of the load went.
-// A newer load makes an older decode's result void (generation counter).
+// loading effect and the engine runs go on. A newer load makes an older decode's result
+// void (generation counter).
 
 #include "intake.h"
 #include "widgets.h"
 
-#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QImageIOHandler>
@@ -15,19 +14,6 @@
 #include <QSize>
 
 namespace lumivex::windows {
-
-// Where the time of the last load went, in milliseconds from its start; -1 for a step
-// that did not happen.
-struct LoadTiming {
-    qint64 read = -1;            // the file was opened and its size known
-    qint64 effectDone = -1;      // the loading effect ended
-    qint64 detectStart = -1;     // the detection began (engine runs)
-    qint64 detectDone = -1;
-    qint64 decodeDone = -1;      // the picture for the box was decoded (off the UI thread)
-    qint64 pageSwitched = -1;    // the page was switched (after the close and the pause)
-    qint64 panelOpen = -1;       // the panel had slid fully open
-    qint64 detectEngineMs = 0;   // time spent inside engine runs during the detection
-};
 
 struct PictureHeader {
     qint64 bytes = 0;  // the file's size; 0 when it is empty or cannot be opened
@@ -42,9 +28,7 @@ public:
     explicit PictureLoad(PictureBox* box, QObject* parent = nullptr);
     ~PictureLoad() override;
 
-    // A new load: the clock restarts and the timing is cleared.
-    void begin();
-    // Opens path and reads its size from the header; records the read time.
+    // Opens path and reads its size from the header.
     PictureHeader readHeader(const QString& path);
     // Clears the picture box and starts decoding path for it at fit (at the box's size in
     // device pixels when stretched); the box gets the picture when the decode ends.
@@ -53,10 +37,6 @@ public:
     void waitForDecode();
     // A decode has started whose picture has not reached the box yet.
     bool decoding() const { return pending_; }
-
-    qint64 elapsed() const { return clock_.isValid() ? clock_.elapsed() : -1; }
-    LoadTiming& timing() { return timing_; }
-    const LoadTiming& timing() const { return timing_; }
 
 signals:
     // The decode of the latest load has ended and the box shows its outcome.
@@ -72,8 +52,6 @@ private:
     bool pending_ = false;
     bool stretched_ = false;
     qreal dpr_ = 1;
-    QElapsedTimer clock_;
-    LoadTiming timing_;
 };
 
 }  // namespace lumivex::windows

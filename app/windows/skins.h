@@ -28,7 +28,6 @@ inline QColor Line() { return QColor(226, 230, 234); }
 inline QColor Accent() { return QColor(32, 126, 196); }
 inline QColor AccentDark() { return QColor(22, 98, 160); }
 inline QColor AccentSoft() { return QColor(234, 243, 251); }
-inline QColor Danger() { return QColor(224, 67, 67); }
 }  // namespace palette
 
 // The UI font at a pixel size: a CJK-capable sans serif.

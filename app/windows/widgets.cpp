@@ -14,25 +14,30 @@ qint64 NowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
 }
+}  // namespace
 
-bool RepaintsOnHover(QEvent* event)
+HoverButton::HoverButton(QSize size, QWidget* parent) : QAbstractButton(parent), size_(size)
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    resize(size);
+}
+
+bool HoverButton::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave:
     case QEvent::HoverEnter:
-    case QEvent::HoverLeave: return true;
-    default: return false;
+    case QEvent::HoverLeave: update(); break;
+    default: break;
     }
+    return QAbstractButton::event(event);
 }
-}  // namespace
 
-SkinButton::SkinButton(skins::Skin skin, QWidget* parent) : QAbstractButton(parent), skin_(skin)
+SkinButton::SkinButton(skins::Skin skin, QWidget* parent) : HoverButton(skins::SkinSize(skin), parent), skin_(skin)
 {
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    resize(skins::SkinSize(skin));
     setAccessibleName(skins::SkinAction(skin));
 }
 
@@ -53,11 +58,6 @@ skins::Look SkinButton::look() const
     return skins::Look::Normal;
 }
 
-QSize SkinButton::sizeHint() const
-{
-    return skins::SkinSize(skin_);
-}
-
 void SkinButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -66,21 +66,10 @@ void SkinButton::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, skins::Picture(skin_, look(), devicePixelRatioF()));
 }
 
-bool SkinButton::event(QEvent* event)
-{
-    if (RepaintsOnHover(event))
-        update();
-    return QAbstractButton::event(event);
-}
-
 TextButton::TextButton(const QString& text, QSize size, bool primary, QWidget* parent)
-    : QAbstractButton(parent), size_(size), primary_(primary)
+    : HoverButton(size, parent), primary_(primary)
 {
     setText(text);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    resize(size);
 }
 
 void TextButton::paintEvent(QPaintEvent*)
@@ -89,25 +78,14 @@ void TextButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         painter.setOpacity(0.45);
     const skins::Look look = isDown() ? skins::Look::Pressed : (underMouse() ? skins::Look::Hover : skins::Look::Normal);
-    painter.drawPixmap(0, 0, skins::TextButton(text(), size_, look, devicePixelRatioF(), primary_));
-}
-
-bool TextButton::event(QEvent* event)
-{
-    if (RepaintsOnHover(event))
-        update();
-    return QAbstractButton::event(event);
+    painter.drawPixmap(0, 0, skins::TextButton(text(), sizeHint(), look, devicePixelRatioF(), primary_));
 }
 
 ChannelButton::ChannelButton(const QString& text, const QColor& colour, QSize size, QWidget* parent)
-    : QAbstractButton(parent), colour_(colour), size_(size)
+    : HoverButton(size, parent), colour_(colour)
 {
     setText(text);
     setCheckable(true);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    resize(size);
 }
 
 void ChannelButton::paintEvent(QPaintEvent*)
@@ -127,24 +105,15 @@ void ChannelButton::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
-bool ChannelButton::event(QEvent* event)
-{
-    if (RepaintsOnHover(event))
-        update();
-    return QAbstractButton::event(event);
-}
-
 namespace {
 constexpr int kTickSide = 14;
 constexpr int kTickGap = 6;   // between the box and the words
 constexpr int kPartGap = 4;   // between the parts of the words
 }  // namespace
 
-TickBox::TickBox(QWidget* parent) : QAbstractButton(parent)
+TickBox::TickBox(QWidget* parent) : HoverButton(QSize(), parent)
 {
     setCheckable(true);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -202,13 +171,6 @@ void TickBox::paintEvent(QPaintEvent*)
     part(lead_, false, skins::palette::Ink());
     part(figure_, true, isChecked() ? accent : skins::palette::Muted());
     part(suffix_, false, skins::palette::Muted());
-}
-
-bool TickBox::event(QEvent* event)
-{
-    if (RepaintsOnHover(event))
-        update();
-    return QAbstractButton::event(event);
 }
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent, int pixelSize) : QLabel(text, parent)

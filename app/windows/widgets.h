@@ -13,20 +13,34 @@
 
 namespace lumivex::windows {
 
+// The buttons of the skinned windows: a fixed size (their size hint), the hand cursor, no
+// keyboard focus unless they take it, and repainted as the mouse comes and goes (their
+// hover look).
+class HoverButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    HoverButton(QSize size, QWidget* parent);
+    QSize sizeHint() const override { return size_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    QSize size_;
+};
+
 // A button drawn from a skin picture: normal, hover (mouse over) and pressed (mouse
 // down, or selected: the top buttons keep the pressed look while their page is shown).
-class SkinButton : public QAbstractButton {
+class SkinButton : public HoverButton {
     Q_OBJECT
 public:
     SkinButton(skins::Skin skin, QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool selected() const { return selected_; }
     skins::Look look() const;
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    bool event(QEvent* event) override;
 
 private:
     skins::Skin skin_;
@@ -34,42 +48,36 @@ private:
 };
 
 // A rounded text button of a fixed size.
-class TextButton : public QAbstractButton {
+class TextButton : public HoverButton {
     Q_OBJECT
 public:
     TextButton(const QString& text, QSize size, bool primary, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return size_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    bool event(QEvent* event) override;
 
 private:
-    QSize size_;
     bool primary_;
 };
 
 // A checkable channel toggle ("红", "绿", "蓝"): filled with its channel's colour while
 // on, outlined while off.
-class ChannelButton : public QAbstractButton {
+class ChannelButton : public HoverButton {
     Q_OBJECT
 public:
     ChannelButton(const QString& text, const QColor& colour, QSize size, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return size_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    bool event(QEvent* event) override;
 
 private:
     QColor colour_;
-    QSize size_;
 };
 
 // A tick box with its words in three parts, as the capacity figures are written: the lead
 // ("保持 JPEG"), a figure in the accent colour and what the figure counts ("的文件"). The
 // whole of it toggles, by the mouse or by Space when it has the focus.
-class TickBox : public QAbstractButton {
+class TickBox : public HoverButton {
     Q_OBJECT
 public:
     explicit TickBox(QWidget* parent = nullptr);
@@ -78,7 +86,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    bool event(QEvent* event) override;
 
 private:
     QString lead_, figure_, suffix_;

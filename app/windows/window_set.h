@@ -12,7 +12,7 @@
 //   start window  M + (55, 485 - 55 - s), 375 x s, s = 0 .. 110
 //
 // This class builds the set and keeps its geometry; each job lives in its own part:
-//   PictureLoad          decoding the picture for the box, load timing
+//   PictureLoad          decoding the picture for the box
 //   PanelNavigator       panel height and slide, page switch, wheel
 //   StartWindowControl   start window animations and hover
 //   IntakeActions        LoadPicture, intake routes, detection
@@ -69,7 +69,9 @@ public:
     TextActions* textActions() const { return texts_; }
     MarkActions* markActions() const { return marks_; }
     ViewActions* viewActions() const { return views_; }
-    const LoadTiming& lastLoadTiming() const { return load_->timing(); }
+    PictureLoad* pictureLoad() const { return load_; }
+    // The operations the pages call, for a caller that watches them (the load benchmark).
+    Operations& operations() { return operations_; }
     int panelHeight() const { return navigator_->height(); }
     QRect mainRectOnScreen() const { return startControl_->mainRectOnScreen(); }
     // Waits (painting, user input held) until the panel, start window and strip

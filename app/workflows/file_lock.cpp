@@ -3,7 +3,7 @@
 #include "core/encoding.h"
 #include "core/tr.h"
 
-#include <QBuffer>
+#include <QtEndian>
 #include <sodium.h>
 
 #include <algorithm>
@@ -41,20 +41,6 @@ qint64 SealedSize(qint64 plain)
 {
     // Every full chunk, plus the last one (shorter than a chunk, possibly empty).
     return plain + kSeal * (plain / kLockChunk + 1);
-}
-
-void PutLe(unsigned char* at, quint64 value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-quint64 GetLe(const unsigned char* at, int bytes)
-{
-    quint64 value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | at[i];
-    return value;
 }
 
 bool ReadExactly(QIODevice& in, unsigned char* to, qint64 n)
@@ -165,11 +151,10 @@ qint64 LockedFileNeeded(qint64 contentSize, qint64 nameBytes)
 qint64 LockedFileCapacity(qint64 capacity, qint64 nameBytes)
 {
     // The container grows strictly with the content: the largest content that fits.
-    qint64 low = -1;
-    qint64 high = std::max<qint64>(capacity, 0);
     if (LockedFileNeeded(0, nameBytes) > capacity)
         return capacity - LockedFileNeeded(0, nameBytes);
-    low = 0;
+    qint64 low = 0;
+    qint64 high = capacity;
     while (low < high) {
         const qint64 mid = low + (high - low + 1) / 2;
         if (LockedFileNeeded(mid, nameBytes) <= capacity)
@@ -202,8 +187,8 @@ Status WriteLockedContainer(QIODevice& content, qint64 size, const QString& name
     unsigned char clear[kClearSize];
     std::memcpy(clear, kMagic, kMagicSize);
     clear[kMagicSize] = kLockVersion;
-    PutLe(clear + kMagicSize + 1, cost.opslimit, 4);
-    PutLe(clear + kMagicSize + 5, cost.memlimit, 8);
+    qToLittleEndian<quint32>(cost.opslimit, clear + kMagicSize + 1);
+    qToLittleEndian<quint64>(cost.memlimit, clear + kMagicSize + 5);
     unsigned char* salt = clear + kMagicSize + 13;
     randombytes_buf(salt, kSaltSize);
     if (!key.derive(password, salt, cost))
@@ -217,7 +202,7 @@ Status WriteLockedContainer(QIODevice& content, qint64 size, const QString& name
 
     const qint64 plainSize = PlainSize(size, nameBytes.size());
     unsigned char check[kCheckPlain];
-    PutLe(check, quint64(plainSize), kCheckPlain);
+    qToLittleEndian<quint64>(quint64(plainSize), check);
     unsigned char sealedCheck[kCheckPlain + kSeal];
     crypto_secretstream_xchacha20poly1305_push(key.state(), sealedCheck, nullptr, check, kCheckPlain, clear,
                                                kClearSize, crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
@@ -226,7 +211,7 @@ Status WriteLockedContainer(QIODevice& content, qint64 size, const QString& name
 
     // The name's length and the name lead the plaintext; the content follows.
     std::vector<unsigned char> lead(size_t(2 + nameBytes.size()));
-    PutLe(lead.data(), quint64(nameBytes.size()), 2);
+    qToLittleEndian<quint16>(quint16(nameBytes.size()), lead.data());
     std::memcpy(lead.data() + 2, nameBytes.constData(), size_t(nameBytes.size()));
     size_t leadUsed = 0;
     qint64 left = plainSize;
@@ -282,7 +267,7 @@ Expected<UnlockedFile> UnlockPackage(const FilePackage& package, const Secret& p
     const unsigned char* clear = in;
     const unsigned char* header = in + kClearSize;
     const unsigned char* sealedCheck = header + kStreamHeaderSize;
-    const LockCost cost{quint32(GetLe(clear + kMagicSize + 1, 4)), GetLe(clear + kMagicSize + 5, 8)};
+    const LockCost cost{qFromLittleEndian<quint32>(clear + kMagicSize + 1), qFromLittleEndian<quint64>(clear + kMagicSize + 5)};
     if (!AcceptableLockCost(cost))
         return Corrupt();
 
@@ -302,7 +287,7 @@ Expected<UnlockedFile> UnlockPackage(const FilePackage& package, const Secret& p
         return WrongPassword();
     // The container's whole length follows from the plaintext's, checked before any
     // chunk is opened or any memory is taken for the content.
-    const quint64 plainSize = GetLe(check, kCheckPlain);
+    const quint64 plainSize = qFromLittleEndian<quint64>(check);
     if (plainSize < 2 || plainSize > kMaxPlain)
         return Corrupt();
     const qint64 expected = kFixedSize + SealedSize(qint64(plainSize));
@@ -333,7 +318,7 @@ Expected<UnlockedFile> UnlockPackage(const FilePackage& package, const Secret& p
         qint64 skip = 0;
         if (first) {
             // The whole name lies in the first chunk.
-            const qint64 nameBytes = qint64(GetLe(buffers.plain.data(), 2));
+            const qint64 nameBytes = qFromLittleEndian<quint16>(buffers.plain.data());
             if (nameBytes > kMaxLockedNameBytes || 2 + nameBytes > n)
                 return Corrupt();
             file.name = QString::fromUtf8(reinterpret_cast<const char*>(buffers.plain.data()) + 2, nameBytes);
@@ -368,21 +353,6 @@ Expected<UnlockedFile> UnlockPackage(const FilePackage& package, const PasswordF
     if (!opened && opened.kind() == FailKind::WrongPassword && !password.encoded)
         return password.encoded.failure();
     return opened;
-}
-
-Expected<QByteArray> LockBytes(const QByteArray& content, const QString& name, const Secret& password, LockCost cost)
-{
-    QBuffer in;
-    in.setData(content);
-    QByteArray container;
-    QBuffer out(&container);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return Failure{FailKind::WriteFailed, Tr("写出临时文件失败")};
-    const Status written = WriteLockedContainer(in, content.size(), name, password, out, cost);
-    if (!written)
-        return written.failure();
-    out.close();
-    return container;
 }
 
 }  // namespace lumivex

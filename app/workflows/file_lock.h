@@ -97,8 +97,4 @@ Expected<UnlockedFile> UnlockPackage(const FilePackage& package, const Secret& p
 // password the user entered goes through this.
 Expected<UnlockedFile> UnlockPackage(const FilePackage& package, const PasswordForms& password);
 
-// Builds the container of an in-memory content (tests, small files).
-Expected<QByteArray> LockBytes(const QByteArray& content, const QString& name, const Secret& password,
-                               LockCost cost = DefaultLockCost());
-
 }  // namespace lumivex

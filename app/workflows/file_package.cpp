@@ -155,17 +155,6 @@ PackageStream StreamFilePackage(QIODevice& content, qint64 size, const QString& 
     return PackageStream::Written;
 }
 
-FilePackage ParseFilePackage(const QByteArray& bytes)
-{
-    const qint64 a = FindStart(bytes.constData(), bytes.size());
-    if (a < 0)
-        return {};
-    const qint64 b = FindEnd(bytes.constData(), bytes.size());
-    if (b < 0 || b < a + kPackageStartSize)
-        return {};
-    return Split(bytes.mid(a + kPackageStartSize, b - a - kPackageStartSize));
-}
-
 FilePackage ParseFilePackageFrom(QIODevice& device, qint64 chunkSize)
 {
     if (!device.seek(0))

@@ -53,16 +53,13 @@ enum class PackageStream {
 // which a reader would meet the end marker before the real one.
 PackageStream StreamFilePackage(QIODevice& content, qint64 size, const QString& name, QIODevice& out);
 
-// Finds the package in an engine's bit dump:
-//   a = first FF FE, b = first end marker (both from the start of bytes);
+// Finds the package in an engine's bit dump on a random-access device (an output file of
+// up to some 70 MB), in one forward pass of chunkSize-byte reads, holding only the package
+// itself in memory:
+//   a = first FF FE, b = first end marker (both from the start of the device);
 //   r = the bytes between them; the last FE FF in r splits content and name.
 // Empty when either marker is missing, when the end marker comes before the content can
 // start, or when r holds no FE FF. A content holding the end marker is cut short there.
-FilePackage ParseFilePackage(const QByteArray& bytes);
-
-// The same result read from a random-access device (an engine's output file of up to
-// some 70 MB), in one forward pass of chunkSize-byte reads: only the package itself is
-// held in memory.
 FilePackage ParseFilePackageFrom(QIODevice& device, qint64 chunkSize = 1 << 20);
 
 }  // namespace lumivex

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unicode/utf8.h>
+
+#include <algorithm>
 
 namespace lumivex {
 
@@ -57,18 +60,12 @@ bool ReservedDeviceName(const QString& name)
 // Cuts text to at most bytes UTF-8 bytes at a character boundary.
 QString CutUtf8(const QString& text, int bytes)
 {
-    QString out;
-    int used = 0;
-    for (int i = 0; i < text.size();) {
-        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const int size = text.mid(i, units).toUtf8().size();
-        if (used + size > bytes)
-            break;
-        out += text.mid(i, units);
-        used += size;
-        i += units;
-    }
-    return out;
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= bytes)
+        return text;
+    int32_t end = std::max(bytes, 0);
+    U8_SET_CP_START(reinterpret_cast<const uint8_t*>(utf8.constData()), 0, end);
+    return QString::fromUtf8(utf8.constData(), end);
 }
 
 QString FoundPath(const QString& name, const QString& folder)
@@ -243,14 +240,6 @@ Expected<QString> ExtractUnlockedFileTo(const UnlockedFile& file, const QString&
 Status SaveUnlockedFile(const UnlockedFile& file, const QString& path)
 {
     return WriteOwnerOnlyFileReplacing(path, file.content.view());
-}
-
-Expected<QString> ExtractLockedFileTo(const FilePackage& package, const Secret& password, const QString& folder)
-{
-    const Expected<UnlockedFile> unlocked = UnlockPackage(package, password);
-    if (!unlocked)
-        return unlocked.failure();
-    return ExtractUnlockedFileTo(*unlocked, folder);
 }
 
 }  // namespace lumivex

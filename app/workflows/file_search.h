@@ -68,9 +68,4 @@ Expected<QString> ExtractUnlockedFileTo(const UnlockedFile& file, const QString&
 // file there; a failure ("写出文件失败：" and path) leaves that file as it was.
 Status SaveUnlockedFile(const UnlockedFile& file, const QString& path);
 
-// Opens a locked package with password and writes the real file into folder as
-// ExtractUnlockedFileTo does. A wrong password or a damaged container writes nothing (the
-// failures of UnlockPackage).
-Expected<QString> ExtractLockedFileTo(const FilePackage& package, const Secret& password, const QString& folder);
-
 }  // namespace lumivex

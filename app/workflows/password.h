@@ -30,7 +30,8 @@ inline constexpr int kMaxEnteredBytes = 4 * kMaxPasswordBytes;
 Expected<Secret> EncodePassword(const Secret& entered);
 
 // The same for the text of a password field. Its characters are overwritten and text is
-// cleared whatever the outcome (see Secret::FromText for a text shared with a widget).
+// cleared whatever the outcome. (A QString shared with another owner, such as a line edit,
+// is wiped only in this copy: the caller clears that owner first.)
 Expected<Secret> EncodePassword(QString& text);
 
 // What one entered password opens a locked file with. Locking takes the encoded form

@@ -1,7 +1,6 @@
 #include "secret.h"
 
 #include <sodium.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <utility>
@@ -12,82 +11,36 @@ namespace {
 constexpr std::size_t kMaxCapacity = 1 << 16;
 }
 
-Secret::Secret(std::size_t capacity)
-{
-    if (sodium_init() < 0)
-        return;
-    capacity = std::clamp<std::size_t>(capacity, 1, kMaxCapacity);
-    data_ = static_cast<unsigned char*>(sodium_malloc(capacity));
-    if (data_)
-        capacity_ = capacity;
-}
+Secret::Secret(std::size_t capacity) : room_(std::clamp<std::size_t>(capacity, 1, kMaxCapacity)) {}
 
-Secret::Secret(Secret&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
-{
-}
+Secret::Secret(Secret&& other) noexcept : room_(std::move(other.room_)), size_(std::exchange(other.size_, 0)) {}
 
 Secret& Secret::operator=(Secret&& other) noexcept
 {
-    if (this != &other) {
-        if (data_)
-            sodium_free(data_);  // wipes before freeing
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-    }
+    room_ = std::move(other.room_);
+    size_ = std::exchange(other.size_, 0);
     return *this;
-}
-
-Secret::~Secret()
-{
-    if (data_)
-        sodium_free(data_);
-}
-
-Secret Secret::FromText(QString& text)
-{
-    // At most 3 UTF-8 bytes per UTF-16 unit (a surrogate pair's 4 bytes come from 2 units).
-    Secret secret(std::size_t(text.size()) * 3 + 1);
-    if (secret.valid() && !text.isEmpty()) {
-        int32_t written = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strToUTF8WithSub(reinterpret_cast<char*>(secret.data_), int32_t(secret.capacity_), &written,
-                           reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), 0xFFFD, nullptr,
-                           &status);
-        secret.setSize(U_SUCCESS(status) ? std::size_t(written) : 0);
-    }
-    if (!text.isEmpty()) {
-        // data() detaches a shared string first; then the characters this copy holds are
-        // overwritten before its memory goes back.
-        QChar* own = text.data();
-        sodium_memzero(own, std::size_t(text.size()) * sizeof(QChar));
-        text.clear();
-    }
-    return secret;
 }
 
 bool Secret::append(unsigned char byte)
 {
-    if (!data_ || size_ >= capacity_)
+    if (size_ >= capacity())
         return false;
-    data_[size_++] = byte;
+    room_.data()[size_++] = byte;
     return true;
 }
 
 void Secret::chop()
 {
     if (size_ > 0)
-        data_[--size_] = 0;
+        room_.data()[--size_] = 0;
 }
 
 void Secret::chopLineEnd()
 {
-    if (size_ > 0 && data_[size_ - 1] == '\n') {
+    if (size_ > 0 && data()[size_ - 1] == '\n') {
         chop();
-        if (size_ > 0 && data_[size_ - 1] == '\r')
+        if (size_ > 0 && data()[size_ - 1] == '\r')
             chop();
     }
 }
@@ -98,14 +51,14 @@ bool Secret::equals(const Secret& other) const
         return false;
     if (size_ == 0)
         return true;
-    return sodium_memcmp(data_, other.data_, size_) == 0;
+    return sodium_memcmp(data(), other.data(), size_) == 0;
 }
 
 void Secret::setSize(std::size_t size)
 {
-    size_ = std::min(size, capacity_);
-    if (data_)
-        sodium_memzero(data_ + size_, capacity_ - size_);
+    size_ = std::min(size, capacity());
+    if (valid())
+        sodium_memzero(room_.data() + size_, capacity() - size_);
 }
 
 SecretBytes::SecretBytes(std::size_t size)

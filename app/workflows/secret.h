@@ -2,57 +2,13 @@
 // Secrets in guarded memory: allocated with sodium_malloc (kept out of swap where the
 // system allows, fenced by guard pages) and wiped when freed. They are moved, never
 // copied, so each secret lies in one place that is wiped when it is no longer needed.
-//   Secret       a password's bytes (at most 64 KiB), grown byte by byte as it is read
 //   SecretBytes  a fixed-size buffer: the content of a file opened from a locked one
+//   Secret       a password's bytes (at most 64 KiB), grown byte by byte as it is read
 
 #include <QByteArrayView>
-#include <QString>
 #include <cstddef>
 
 namespace lumivex {
-
-class Secret {
-public:
-    Secret() = default;
-    // An empty secret with room for capacity bytes (at most 64 KiB).
-    explicit Secret(std::size_t capacity);
-    Secret(Secret&& other) noexcept;
-    Secret& operator=(Secret&& other) noexcept;
-    Secret(const Secret&) = delete;
-    Secret& operator=(const Secret&) = delete;
-    ~Secret();
-
-    // The UTF-8 form of text (an unpaired surrogate becomes U+FFFD; a text of more than
-    // 21 845 units, which does not fit, gives an empty secret), written straight into
-    // guarded memory; text's own characters are then overwritten and text is cleared. (A
-    // QString shared with another owner, such as a line edit, is wiped only in this copy:
-    // the caller clears that owner first.) These are the bytes as typed: EncodePassword
-    // (password.h) turns them into a password.
-    static Secret FromText(QString& text);
-
-    const unsigned char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    std::size_t capacity() const { return capacity_; }
-    bool empty() const { return size_ == 0; }
-    // Appends one byte; false when the secret is full.
-    bool append(unsigned char byte);
-    // Drops the last byte (a terminal's erase key), wiping it.
-    void chop();
-    // Drops a trailing "\n" or "\r\n", wiping it.
-    void chopLineEnd();
-    // Equal bytes, compared in constant time.
-    bool equals(const Secret& other) const;
-    bool valid() const { return data_ != nullptr; }
-    // For a library call that writes its output straight into guarded memory: room() has
-    // capacity() bytes; setSize then says how many it filled (the rest is wiped).
-    unsigned char* room() { return data_; }
-    void setSize(std::size_t size);
-
-private:
-    unsigned char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
 
 class SecretBytes {
 public:
@@ -78,6 +34,38 @@ private:
     unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
     bool valid_ = true;
+};
+
+// The bytes of a SecretBytes buffer (its capacity) of which the first size() are in use.
+class Secret {
+public:
+    Secret() = default;
+    // An empty secret with room for capacity bytes (at most 64 KiB).
+    explicit Secret(std::size_t capacity);
+    Secret(Secret&& other) noexcept;
+    Secret& operator=(Secret&& other) noexcept;
+
+    const unsigned char* data() const { return room_.data(); }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return room_.size(); }
+    bool empty() const { return size_ == 0; }
+    // Appends one byte; false when the secret is full.
+    bool append(unsigned char byte);
+    // Drops the last byte (a terminal's erase key), wiping it.
+    void chop();
+    // Drops a trailing "\n" or "\r\n", wiping it.
+    void chopLineEnd();
+    // Equal bytes, compared in constant time.
+    bool equals(const Secret& other) const;
+    bool valid() const { return room_.data() != nullptr; }
+    // For a library call that writes its output straight into guarded memory: room() has
+    // capacity() bytes; setSize then says how many it filled (the rest is wiped).
+    unsigned char* room() { return room_.data(); }
+    void setSize(std::size_t size);
+
+private:
+    SecretBytes room_;
+    std::size_t size_ = 0;
 };
 
 }  // namespace lumivex

@@ -7,6 +7,8 @@
 #include "core/picture_info.h"
 #include "core/tr.h"
 
+#include "common/binarise.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -14,10 +16,10 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <opencv2/core.hpp>
+
 #include <algorithm>
-#include <cmath>
 #include <limits>
-#include <vector>
 
 namespace lumivex {
 
@@ -92,72 +94,55 @@ Failure Report(Notifier& notifier, Failure failure)
 // pictures by 45 to 50.
 constexpr double kMinMarkContrast = 5.0;
 
-// The mark as the engine binarises it: true for light cells (above the midpoint of its own
-// grey range), false for dark ones; a one-value mark is all dark.
-std::vector<std::vector<bool>> MarkCells(const QString& watermark)
+// The samples of an 8-bit picture (grey, or RGB888 with channels side by side), in place.
+cv::Mat Samples(const QImage& image, int channels)
+{
+    return cv::Mat(image.height(), image.width(), CV_8UC(channels), const_cast<uchar*>(image.constBits()),
+                   size_t(image.bytesPerLine()));
+}
+
+// The mark as the engine binarises it: 1 for light cells, 0 for dark ones.
+cv::Mat MarkCells(const QString& watermark)
 {
     QImageReader reader(watermark);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);  // the engine turns a mark as its orientation tag says
     const QImage grey = reader.read().convertToFormat(QImage::Format_Grayscale8);
-    std::vector<std::vector<bool>> cells(grey.height(), std::vector<bool>(grey.width(), false));
-    int lo = 255, hi = 0;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x) {
-            lo = std::min<int>(lo, row[x]);
-            hi = std::max<int>(hi, row[x]);
-        }
-    }
-    for (int y = 0; y < grey.height() && hi > lo; ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            cells[y][x] = 2 * (row[x] - lo) > hi - lo;
-    }
-    return cells;
+    return grey.isNull() ? cv::Mat() : common::Binarise(Samples(grey, 1));
 }
 
 // Whether the mark shows in channel selector k (0 blue, 1 green, 2 red) of an all-channel
 // spectrum view: the view's values under the mark's dark cells against those under its
 // light cells, in both blocks (upright in the top-left corner, turned in the opposite one).
 // A mark without light cells is held against the view beside its upright block.
-bool MarkShows(const QImage& view, int k, const std::vector<std::vector<bool>>& cells)
+bool MarkShows(const QImage& view, int k, const cv::Mat& cells)
 {
-    const int h = int(cells.size());
-    const int w = h > 0 ? int(cells.front().size()) : 0;
+    const int h = cells.rows, w = cells.cols;
     const int cx = view.width() / 2, cy = view.height() / 2;
     if (w == 0 || w > cx || h > cy)
         return false;
-    auto value = [&view, k](int y, int x) {
-        const QRgb p = view.pixel(x, y);
-        return k == 0 ? qBlue(p) : k == 1 ? qGreen(p) : qRed(p);
-    };
-    double dark = 0, light = 0;
-    qint64 darkCount = 0, lightCount = 0;
-    for (int r = 0; r < h; ++r) {
-        for (int j = 0; j < w; ++j) {
-            const int sum = value(r, j) + value(2 * cy - 1 - r, 2 * cx - 1 - j);
-            (cells[r][j] ? light : dark) += sum;
-            (cells[r][j] ? lightCount : darkCount) += 2;
-        }
-    }
-    if (darkCount == 0)
+    const QImage rgb = view.convertToFormat(QImage::Format_RGB888);
+    cv::Mat channel, turned;
+    cv::extractChannel(Samples(rgb, 3), channel, 2 - k);
+    const cv::Mat upright = channel(cv::Rect(0, 0, w, h));
+    cv::flip(channel(cv::Rect(2 * cx - w, 2 * cy - h, w, h)), turned, -1);
+    const cv::Mat dark = cells == 0;
+    if (cv::countNonZero(dark) == 0)
         return false;
-    if (lightCount == 0) {
-        for (int r = 0; r < h; ++r) {
-            for (int j = w; j < std::min(2 * w, cx); ++j) {
-                light += value(r, j);
-                ++lightCount;
-            }
-        }
-        if (lightCount == 0)
-            return false;
-    }
-    return light / lightCount - dark / darkCount >= kMinMarkContrast;
+    // Both blocks hold as many cells of each kind: their means weigh alike.
+    const auto mean = [&](const cv::Mat& mask) { return (cv::mean(upright, mask)[0] + cv::mean(turned, mask)[0]) / 2; };
+    double light = 0;
+    if (cv::countNonZero(cells) > 0)
+        light = mean(cells);
+    else if (std::min(2 * w, cx) > w)
+        light = cv::mean(channel(cv::Rect(w, 0, std::min(2 * w, cx) - w, h)))[0];
+    else
+        return false;
+    return light - mean(dark) >= kMinMarkContrast;
 }
 
-// Peak signal-to-noise ratio in dB between two pictures over all their colour samples;
-// +inf when equal, NaN when either cannot be read or their sizes differ.
+// Peak signal-to-noise ratio in dB between two pictures over all their colour samples
+// (about 361 dB when equal); NaN when either cannot be read or their sizes differ.
 double Psnr(const QString& a, const QString& b)
 {
     auto load = [](const QString& path) {
@@ -170,17 +155,7 @@ double Psnr(const QString& a, const QString& b)
     const QImage x = load(a), y = load(b);
     if (x.isNull() || y.isNull() || x.size() != y.size())
         return std::numeric_limits<double>::quiet_NaN();
-    double squares = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < 3 * x.width(); ++i) {
-            const int d = int(p[i]) - int(q[i]);
-            squares += d * d;
-        }
-    }
-    const double mse = squares / (3.0 * x.width() * x.height());
-    return mse == 0 ? std::numeric_limits<double>::infinity() : 10.0 * std::log10(255.0 * 255.0 / mse);
+    return cv::PSNR(Samples(x, 3), Samples(y, 3));
 }
 
 }  // namespace
@@ -293,7 +268,7 @@ Expected<WrittenWatermark> WriteWatermark(const QString& picture, const QString&
     QFile::remove(check);
     if (view.isNull())
         return Report(notifier, {FailKind::EngineFailed, EngineFailureText(QT_TRANSLATE_NOOP("lumivex", "写入水印失败："), picture, viewRun)});
-    const std::vector<std::vector<bool>> cells = MarkCells(watermark);
+    const cv::Mat cells = MarkCells(watermark);
     const std::pair<bool, int> marked[] = {{channels.red, 2}, {channels.green, 1}, {channels.blue, 0}};
     for (const auto& [on, selector] : marked) {
         if (on && !MarkShows(view, selector, cells)) {

@@ -41,8 +41,8 @@ constexpr double kVisibleChangePsnr = 30.0;
 
 struct WrittenWatermark {
     QString path;   // the new picture
-    double psnr;    // between source and new picture over all samples, dB; +inf when
-                    // equal, NaN when the source could not be compared
+    double psnr;    // between source and new picture over all samples, dB; about 361
+                    // when equal, NaN when the source could not be compared
     QString notice; // "" or the note to show with the result (one sentence, no path): the
                     // new picture differs visibly from the source (psnr below
                     // kVisibleChangePsnr), since every written channel is stretched to 0..255

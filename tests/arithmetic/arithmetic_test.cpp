@@ -14,7 +14,10 @@
 #include "picture_io.h"
 #include "resize.h"
 
+#include "common/info_placement.h"
 #include "common/picture_limits.h"
+
+#include "payload_file.h"
 
 #include "test_support.h"
 
@@ -63,7 +66,7 @@ TEST(EngineArithmetic, AutomaticDepthMatchesTheEngine)
                 if (length > (std::int64_t(1) << 24))
                     continue;
                 murk::PayloadStream payload =
-                    murk::PayloadStream::FromBytes(std::vector<std::uint8_t>(std::size_t(length), 0x5a));
+                    test_shared::PayloadOf(std::vector<std::uint8_t>(std::size_t(length), 0x5a));
                 ASSERT_EQ(lumivex::AdaptiveDepthFor(length, QSize(width, height)),
                           murk::EmbedAdaptive(picture, payload, console))
                     << width << " x " << height << ", " << length << " bytes";
@@ -124,7 +127,7 @@ TEST(EngineArithmetic, SymbolPlacementMatchesTheEngine)
         for (int height : kSides) {
             for (int side : infoSides) {
                 const lumivex::qrlayout::Placement app = lumivex::qrlayout::PlacementFor(width, height, side);
-                const cv::Size size = murk::SizeStep(side, side, height, width);
+                const cv::Size size = common::SizeStep(side, side, height, width);
                 const bool fits = size.width >= 1 && size.height >= 1 && size.width <= width && size.height <= height;
                 ASSERT_EQ(app.valid, fits) << width << " x " << height << ", side " << side;
                 if (!fits)
@@ -132,7 +135,7 @@ TEST(EngineArithmetic, SymbolPlacementMatchesTheEngine)
                 ASSERT_EQ(size.width, size.height);
                 ASSERT_EQ(app.side, size.width) << width << " x " << height << ", side " << side;
                 ASSERT_EQ(app.enlarged, size.width != side);
-                const cv::Point origin = murk::RegionOrigin(size, cv::Size(width, height));
+                const cv::Point origin = common::RegionOrigin(size, cv::Size(width, height));
                 ASSERT_EQ(app.x, origin.x);
                 ASSERT_EQ(app.y, origin.y);
             }

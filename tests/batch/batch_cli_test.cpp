@@ -2,6 +2,7 @@
 // status 0 only when every row succeeded.
 
 #include "test_support.h"
+#include "workflow_support.h"
 
 #include "qrtext/text_read.h"
 

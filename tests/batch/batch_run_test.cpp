@@ -10,6 +10,7 @@
 #include "qrtext/text_read.h"
 #include "qrtext/text_write.h"
 #include "test_support.h"
+#include "workflow_support.h"
 #include "workflows/file_write.h"
 
 #include <gtest/gtest.h>

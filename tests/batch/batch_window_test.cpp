@@ -10,6 +10,7 @@
 #include "qrtext/text_write.h"
 #include "analysis_fixtures.h"
 #include "test_support.h"
+#include "workflow_support.h"
 
 #include <gtest/gtest.h>
 

@@ -52,6 +52,8 @@ const Reason kReasons[] = {
     {"Murkweller: picture decodes to an unexpected sample type: " P, "图片解码后的采样类型不对：" P},
     {"Murkweller: picture size 32767x32768 is outside 1x1 to 65535 per side and 134217728 pixels: " P,
      "图片尺寸 32767x32768 超出范围（每边 1 到 65535 像素，总共不超过 134217728 像素）：" P},
+    {"Murkweller: picture size is outside 1x1 to 65535 per side and 134217728 pixels: " P,
+     "图片尺寸超出范围（每边 1 到 65535 像素，总共不超过 134217728 像素）：" P},
     {"Murkweller: no picture format for the output's extension: " P, "输出文件的扩展名没有对应的图片格式：" P},
     {"Murkweller: cannot write picture: " P, "无法写入图片：" P},
     {"Murkweller: cannot create output file: " P, "无法创建输出文件：" P},

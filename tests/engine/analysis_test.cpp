@@ -5,6 +5,7 @@
 #include "analysis_layouts.h"
 #include "analysis_lsb.h"
 #include "bin.h"
+#include "payload_file.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -486,13 +487,13 @@ TEST(PlainLayouts, OwnPackagesAreLeftToTheOwnDetection) {
   package.insert(package.end(), tail.begin(), tail.end());
 
   cv::Mat depth1 = Natural(100, 120, 70);
-  PayloadStream s1 = PayloadStream::FromBytes(package);
+  PayloadStream s1 = test_shared::PayloadOf(package);
   EmbedDepth1(depth1, s1);
   EXPECT_TRUE(FindReadable(View(depth1)).empty());
   EXPECT_EQ(OwnPackageAtStart(View(depth1)), OwnPackage::kDepth1);
 
   cv::Mat adaptive = Natural(100, 120, 71);
-  PayloadStream s2 = PayloadStream::FromBytes(package);
+  PayloadStream s2 = test_shared::PayloadOf(package);
   std::ostringstream console;
   const int depth = EmbedAdaptive(adaptive, s2, console);
   EXPECT_GE(depth, 2);

@@ -2,6 +2,7 @@
 // output file; nothing crashes or hangs.
 #include "engine_test_util.h"
 #include "forged_pictures.h"
+#include "picture_io.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -63,6 +64,19 @@ std::vector<std::uint8_t> JpegWithMarkersInASegment(const cv::Mat& picture) {
   std::vector<std::uint8_t> jpeg = Encode(".jpg", picture);
   const std::uint8_t segment[] = {0xff, 0xef, 0x00, 0x0a, 0xff, 0xd9, 0xff, 0xda, 0xff, 0xd9, 0x00, 0x00};
   jpeg.insert(jpeg.begin() + 2, std::begin(segment), std::end(segment));
+  return jpeg;
+}
+
+// A JPEG on which the decoder's first warning is not about a cut: stray bytes after its
+// first segment, or a JFIF revision it does not know. It prints its first warning only.
+std::vector<std::uint8_t> JpegWarnedFirst(const cv::Mat& picture, bool stray) {
+  std::vector<std::uint8_t> jpeg = Encode(".jpg", picture);
+  EXPECT_TRUE(jpeg[3] == 0xe0 && jpeg[11] == 1) << "no JFIF segment first";
+  if (stray) {
+    jpeg.insert(jpeg.begin() + 4 + ((jpeg[4] << 8) | jpeg[5]), {0x12, 0x34, 0x56});
+  } else {
+    jpeg[11] = 2;
+  }
   return jpeg;
 }
 
@@ -136,7 +150,12 @@ std::vector<std::uint8_t> Half(std::vector<std::uint8_t> bytes) {
 struct BadPicture {
   const char* name;
   const char* problem;  // a word the stderr line holds
+  // The analysis's word where its JPEG reader, which stops at the first problem it meets,
+  // names another one than the pixel decoder's checks do; null: the same word.
+  const char* analysed = nullptr;
 };
+
+constexpr char kOutside[] = "picture size is outside 1x1 to 65535 per side and 134217728 pixels";
 
 class BadPictureTest : public EngineTest, public ::testing::WithParamInterface<BadPicture> {
  protected:
@@ -150,6 +169,8 @@ class BadPictureTest : public EngineTest, public ::testing::WithParamInterface<B
     WriteBytes(Path("cut.png"), Half(Encode(".png", photo)));
     WriteBytes(Path("cut.jpg"), Half(Encode(".jpg", photo)));
     WriteBytes(Path("cut_segment.jpg"), Half(JpegWithMarkersInASegment(photo)));
+    WriteBytes(Path("cut_stray.jpg"), Half(JpegWarnedFirst(photo, true)));
+    WriteBytes(Path("cut_jfif2.jpg"), Half(JpegWarnedFirst(photo, false)));
     WriteBytes(Path("huge.png"), PngDeclaring(100000, 100000));
     WriteBytes(Path("huge.jpg"), JpegDeclaring(60000, 60000));
     WriteBytes(Path("huge.bmp"), BmpHeaderDeclaring(100000, -100000));
@@ -157,6 +178,7 @@ class BadPictureTest : public EngineTest, public ::testing::WithParamInterface<B
     WriteBytes(Path("over.png"), PngDeclaring(12000, 12000));  // 144 megapixels
     WriteBytes(Path("32k.jpg"), JpegDeclaring(32767, 32768));
     WriteBytes(Path("corrupt.jpg"), JpegDeclaring(2000, 1500));  // 8 x 8 pixels of scan data
+    WriteBytes(Path("zero.jpg"), JpegDeclaring(0, 8));
     WriteBytes(Path("huge.tif"), TiffDeclaring(100000, 100000));
     WriteBytes(Path("huge.ppm"), Bytes("P6\n# forged\n100000 100000\n255\n"));
     WriteBytes(Path("huge.ras"), SunRasterDeclaring(100000, 100000));
@@ -164,6 +186,8 @@ class BadPictureTest : public EngineTest, public ::testing::WithParamInterface<B
     WriteBytes(Path("huge.jp2"), Jp2Declaring(100000, 100000));
     WriteBytes(Path("huge.exr"), ExrDeclaring(100000, 100000));
     WriteBytes(Path("huge.hdr"), Bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 100000 +X 100000\n"));
+    WriteBytes(Path("over.ppm"), Bytes("P6\n12000 12000\n255\n"));  // 144 megapixels
+    WriteBytes(Path("wide.tif"), Encode(".tif", cv::Mat(1, 65536, CV_8UC3, cv::Scalar::all(0))));
     ASSERT_EQ(mkfifo(Path("pipe.png").c_str(), 0600), 0);
     fs::create_directory(Path("folder.png"));
     Save(Path("good.png"), photo);
@@ -180,7 +204,8 @@ TEST_P(BadPictureTest, FailsCleanlyAsPictureAndAsInfoPicture) {
   // The analysis reads a JPEG's coefficients, not its pixels: the same refusals.
   const EngineRun analysed = RunEngine({"analyse", bad, Path("report.txt")}, nullptr, 30);
   ExpectFailure(analysed, bad, Path("report.txt"));
-  EXPECT_NE(analysed.err.find(GetParam().problem), std::string::npos) << analysed.err;
+  EXPECT_NE(analysed.err.find(GetParam().analysed ? GetParam().analysed : GetParam().problem), std::string::npos)
+      << analysed.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,14 +213,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadPicture{"missing.png", "not found"}, BadPicture{"empty.png", "empty"},
                       BadPicture{"text.png", "not a readable picture"}, BadPicture{"tiny.gif", "GIF"},
                       BadPicture{"cut.png", "damaged"}, BadPicture{"cut.jpg", "truncated"},
-                      BadPicture{"cut_segment.jpg", "truncated"},
+                      BadPicture{"cut_segment.jpg", "truncated"}, BadPicture{"cut_stray.jpg", "truncated", "damaged"},
+                      BadPicture{"cut_jfif2.jpg", "truncated"},
                       BadPicture{"huge.png", "100000x100000"}, BadPicture{"huge.jpg", "60000x60000"},
                       BadPicture{"huge.bmp", "100000x100000"}, BadPicture{"zero.png", "0x5"},
                       BadPicture{"over.png", "12000x12000"}, BadPicture{"32k.jpg", "32767x32768"},
-                      BadPicture{"corrupt.jpg", "corrupt JPEG"}, BadPicture{"huge.tif", "100000x100000"},
-                      BadPicture{"huge.ppm", "100000x100000"}, BadPicture{"huge.ras", "100000x100000"},
-                      BadPicture{"huge.webp", "16000000x16000000"}, BadPicture{"huge.jp2", "100000x100000"},
-                      BadPicture{"huge.exr", "100000x100000"}, BadPicture{"huge.hdr", "100000x100000"},
+                      BadPicture{"corrupt.jpg", "corrupt JPEG"}, BadPicture{"zero.jpg", "not a readable picture", "Empty JPEG image"},
+                      // Other formats: the library's decoders refuse a size beyond the limits
+                      // from the header; a forged header without the rest is unreadable.
+                      BadPicture{"huge.tif", "not a readable picture"}, BadPicture{"huge.ppm", kOutside},
+                      BadPicture{"huge.ras", kOutside}, BadPicture{"huge.webp", "not a readable picture"},
+                      BadPicture{"huge.jp2", "not a readable picture"}, BadPicture{"huge.exr", "not a readable picture"},
+                      BadPicture{"huge.hdr", kOutside}, BadPicture{"over.ppm", kOutside}, BadPicture{"wide.tif", kOutside},
                       BadPicture{"pipe.png", "not a regular file"}, BadPicture{"folder.png", "folder"}),
     [](const ::testing::TestParamInfo<BadPicture>& info) {
       std::string name = info.param.name;
@@ -304,6 +333,18 @@ TEST_F(EngineTest, PipeAsPayloadIsRefused) {
     EXPECT_NE(run.status, 0) << verb;
     EXPECT_EQ(run.err, "open error!\n") << verb;
     EXPECT_FALSE(Exists(Path("out.png"))) << verb;
+  }
+}
+
+// A program that links the library's codecs itself has them loaded before the engine can
+// set their limits: what they decode is held to the engine's limits all the same.
+TEST_F(EngineTest, PicturesDecodedUnderTheLibrarysDefaultLimitsAreHeldToTheEngines) {
+  WriteBytes(Path("wide.tif"), Encode(".tif", cv::Mat(1, 65536, CV_8UC3, cv::Scalar::all(0))));
+  try {
+    ReadPicture(Path("wide.tif"));
+    ADD_FAILURE() << "decoded";
+  } catch (const EngineError& e) {
+    EXPECT_NE(std::string(e.what()).find("picture size 65536x1 is outside"), std::string::npos) << e.what();
   }
 }
 

@@ -1,6 +1,7 @@
 // File bits: en_bin / de_bin (depth 1) and en_bin_A / de_bin_A (depth mark, depths 2..8).
 #include "bin.h"
 #include "engine_test_util.h"
+#include "payload_file.h"
 
 #include "common/bit_capacity.h"
 
@@ -131,7 +132,7 @@ TEST(FileBitsLayout, EnBinMatchesTheBitByBitWalk) {
     cv::Mat expected = source.clone();
     ReferenceEnBin(expected, payload);
     cv::Mat actual = source.clone();
-    PayloadStream stream = PayloadStream::FromBytes(payload);
+    PayloadStream stream = test_shared::PayloadOf(payload);
     EmbedDepth1(actual, stream);
     EXPECT_EQ(cv::norm(expected, actual, cv::NORM_INF), 0);
     EXPECT_EQ(Extract(actual, 1, false), ReferenceRead(actual, 1, false));
@@ -144,7 +145,7 @@ TEST(FileBitsLayout, EnBinAMatchesTheBitByBitWalkAtEveryDepth) {
     const std::vector<std::uint8_t> payload = RandomBytes(tc.length, tc.rows * 17 + tc.cols);
     std::ostringstream console;
     cv::Mat actual = source.clone();
-    PayloadStream stream = PayloadStream::FromBytes(payload);
+    PayloadStream stream = test_shared::PayloadOf(payload);
     const int d = EmbedAdaptive(actual, stream, console);
     SCOPED_TRACE(::testing::Message() << tc.rows << "x" << tc.cols << " L=" << tc.length << " d=" << d);
     cv::Mat expected = source.clone();
@@ -159,7 +160,7 @@ TEST(FileBitsLayout, EnBinAMatchesTheBitByBitWalkAtEveryDepth) {
 
 TEST(FileBitsLayout, EmptyPayloadAtDepth1SetsTheFirstNineSamples) {
   cv::Mat picture(2, 4, CV_8UC3, cv::Scalar(7, 200, 255));
-  PayloadStream stream = PayloadStream::FromBytes({});
+  PayloadStream stream = test_shared::PayloadOf({});
   EmbedDepth1(picture, stream);
   const std::uint8_t* s = picture.data;
   const std::uint8_t evened[3] = {8, 200, 254};
@@ -168,7 +169,7 @@ TEST(FileBitsLayout, EmptyPayloadAtDepth1SetsTheFirstNineSamples) {
 
 TEST(FileBitsLayout, OneBytePayloadThenTenFillBitsThenZeros) {
   cv::Mat picture(3, 4, CV_8UC3, cv::Scalar(0, 0, 0));
-  PayloadStream stream = PayloadStream::FromBytes({0x41});
+  PayloadStream stream = test_shared::PayloadOf({0x41});
   EmbedDepth1(picture, stream);
   const int expected[36] = {0, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   for (int j = 0; j < 36; ++j) EXPECT_EQ(picture.data[j] & 1, expected[j]) << "sample " << j;
@@ -178,7 +179,7 @@ TEST(FileBitsLayout, EmptyPayloadAtDepth8FillsOnlyTheSecondPixel) {
   const cv::Mat source = PhotoLike(3, 3, 5);
   cv::Mat picture = source.clone();
   std::ostringstream console;
-  PayloadStream stream = PayloadStream::FromBytes({});
+  PayloadStream stream = test_shared::PayloadOf({});
   ASSERT_EQ(EmbedAdaptive(picture, stream, console), 8);
   EXPECT_EQ(picture.at<cv::Vec3b>(0, 0)[0] % 10, 6);
   EXPECT_EQ(picture.at<cv::Vec3b>(0, 1), cv::Vec3b(255, 255, 255));

@@ -2,7 +2,8 @@
 #include "dtf.h"
 #include "engine_test_util.h"
 #include "forged_pictures.h"
-#include "mig.h"
+
+#include "common/binarise.h"
 
 #include <opencv2/core.hpp>
 
@@ -265,7 +266,7 @@ TEST_F(EngineTest, WatermarkLargerThanTheQuadrantFails) {
 
 TEST(Watermark, SingleGreyMarkZeroesBothBlocks) {
   for (int grey : {0, 255}) {
-    const cv::Mat mask = Binarise(cv::Mat(3, 4, CV_8U, cv::Scalar(grey)));
+    const cv::Mat mask = common::Binarise(cv::Mat(3, 4, CV_8U, cv::Scalar(grey)));
     cv::Mat F(10, 12, CV_32FC2, cv::Scalar(1, 2));
     EmbedMark(F, mask);
     // Centre block at rows 5..7, columns 6..9; mirror block at rows 2..4, columns 2..5.

@@ -2,10 +2,17 @@
 #include "engine_test_util.h"
 #include "mig.h"
 
+#include "common/binarise.h"
+#include "common/info_placement.h"
+
 #include <opencv2/imgproc.hpp>
 
 namespace murk::testing {
 namespace {
+
+using common::Binarise;
+using common::RegionOrigin;
+using common::SizeStep;
 
 struct PlacementCase {
   int h, w, H, W;     // info and carrier, rows x columns

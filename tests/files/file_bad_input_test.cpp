@@ -10,6 +10,7 @@
 #include "core/notifier.h"
 
 #include "test_support.h"
+#include "workflow_support.h"
 
 #include <gtest/gtest.h>
 

@@ -49,16 +49,15 @@ FilePackage Packaged(const QByteArray& container)
     return {container, QString::fromLatin1(kLockedName)};
 }
 
-TEST(Secret, HoldsTheUtf8FormAndClearsTheText)
+TEST(Secret, HoldsItsBytesAndComparesThem)
 {
-    QString text = QStringLiteral("密码 pass 😀");
-    const QByteArray utf8 = text.toUtf8();
-    const Secret secret = Secret::FromText(text);
-    EXPECT_TRUE(text.isEmpty());
+    const QByteArray utf8 = QStringLiteral("密码 pass 😀").toUtf8();
+    const Secret secret = RawPassword(utf8);
     ASSERT_EQ(secret.size(), size_t(utf8.size()));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(secret.data()), qsizetype(secret.size())), utf8);
     EXPECT_TRUE(secret.equals(PasswordOf("密码 pass 😀")));
     EXPECT_FALSE(secret.equals(PasswordOf("密码 pass")));
+    EXPECT_FALSE(secret.equals(PasswordOf("密码 pasS 😀")));
 
     Secret line(16);
     for (char c : QByteArray("abc\r\n"))

@@ -3,6 +3,7 @@
 #include "core/encoding.h"
 
 #include "test_support.h"
+#include "workflow_support.h"
 
 #include <gtest/gtest.h>
 

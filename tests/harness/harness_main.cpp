@@ -248,27 +248,51 @@ int DialogScreenshot(WindowSet& set, const QString& name, const QString& out)
     return saved ? 0 : 1;
 }
 
+// Where the time of a load went, in ms from the drop (-1 for a step that did not happen),
+// told by the window set's own signals and by the detection operation, timed where the
+// pages call it.
 int LoadTimingRun(WindowSet& set, const QString& picture)
 {
     set.show();
     BusyFeedback::Pause(300);
     QElapsedTimer clock;
+    qint64 detectStart = -1, detectDone = -1, detectEngineMs = 0, decodeDone = -1, pageSwitched = -1, panelOpen = -1;
+    Operations& operations = set.operations();
+    const auto detect = operations.detect;
+    operations.detect = [&, detect](const QString& path, Notifier& notifier) {
+        detectStart = clock.elapsed();
+        const qint64 engineBefore = set.busy().engineMs();
+        const Detection found = detect(path, notifier);
+        detectEngineMs = set.busy().engineMs() - engineBefore;
+        detectDone = clock.elapsed();
+        return found;
+    };
+    QObject::connect(set.pictureLoad(), &PictureLoad::decodeEnded, &set, [&] {
+        if (decodeDone < 0)
+            decodeDone = clock.elapsed();
+    });
+    // The page the load opens once the detection is over, and its slide.
+    QObject::connect(set.navigator(), &PanelNavigator::pageSwitched, &set, [&] {
+        if (detectDone >= 0 && pageSwitched < 0)
+            pageSwitched = clock.elapsed();
+    });
+    QObject::connect(set.navigator(), &PanelNavigator::panelSettled, &set, [&] {
+        if (pageSwitched >= 0 && panelOpen < 0)
+            panelOpen = clock.elapsed();
+    });
     clock.start();
     set.intake()->dropFiles({picture});
     set.settle(60000);
     const qint64 total = clock.elapsed();
-    const LoadTiming& t = set.lastLoadTiming();
     QTextStream out(stdout);
-    out << "read " << t.read << "\n"
-        << "effect_done " << t.effectDone << "\n"
-        << "detect_start " << t.detectStart << "\n"
-        << "detect_done " << t.detectDone << "\n"
-        << "detect_engine_ms " << t.detectEngineMs << "\n"
-        << "decode_done " << t.decodeDone << "\n"
-        << "page_switched " << t.pageSwitched << "\n"
-        << "panel_open " << t.panelOpen << "\n"
+    out << "detect_start " << detectStart << "\n"
+        << "detect_done " << detectDone << "\n"
+        << "detect_engine_ms " << detectEngineMs << "\n"
+        << "decode_done " << decodeDone << "\n"
+        << "page_switched " << pageSwitched << "\n"
+        << "panel_open " << panelOpen << "\n"
         << "total " << total << "\n";
-    return t.panelOpen >= 0 ? 0 : 1;
+    return panelOpen >= 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/output.h"
 #include "qr_test_util.h"
 #include "test_support.h"
+#include "workflow_support.h"
 
 #include <gtest/gtest.h>
 

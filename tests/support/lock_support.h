@@ -3,22 +3,15 @@
 // that include it link the workflows library.
 
 #include "workflows/file_lock.h"
+#include "workflows/file_search.h"
 #include "workflows/secret.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
 
 namespace lumivex::testing {
-
-// The UTF-8 bytes of a password written in the test's source (NFC text without a
-// byte-order mark, so these are the bytes EncodePassword gives for it), or of "" for an
-// empty one.
-inline Secret PasswordOf(const char* utf8)
-{
-    QString text = QString::fromUtf8(utf8);
-    return Secret::FromText(text);
-}
 
 // Exactly bytes as a password, the way earlier versions took a terminal's or a password
 // file's line (a byte-order mark, text not in form C, bytes not UTF-8 all kept): for files
@@ -29,6 +22,41 @@ inline Secret RawPassword(const QByteArray& bytes)
     for (char b : bytes)
         secret.append(static_cast<unsigned char>(b));
     return secret;
+}
+
+// The UTF-8 bytes of a password written in the test's source (NFC text without a
+// byte-order mark, so these are the bytes EncodePassword gives for it), or of "" for an
+// empty one.
+inline Secret PasswordOf(const char* utf8)
+{
+    return RawPassword(QByteArray(utf8));
+}
+
+// The container of content locked with password, built in memory by the writer.
+inline Expected<QByteArray> LockBytes(const QByteArray& content, const QString& name, const Secret& password,
+                                      LockCost cost)
+{
+    QBuffer in;
+    in.setData(content);
+    QByteArray container;
+    QBuffer out(&container);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    const Status written = WriteLockedContainer(in, content.size(), name, password, out, cost);
+    if (!written)
+        return written.failure();
+    return container;
+}
+
+// Opens a locked package with password and writes the real file into folder, as
+// lumivex-cli detect --extract-to does; a wrong password or a damaged container writes
+// nothing.
+inline Expected<QString> ExtractLockedFileTo(const FilePackage& package, const Secret& password, const QString& folder)
+{
+    const Expected<UnlockedFile> unlocked = UnlockPackage(package, password);
+    if (!unlocked)
+        return unlocked.failure();
+    return ExtractUnlockedFileTo(*unlocked, folder);
 }
 
 // The cheapest key derivation (1 pass over 8 KiB), allowed from here on in this test

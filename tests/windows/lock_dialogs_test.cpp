@@ -123,7 +123,7 @@ TEST(PasswordDialog, UnlockOpensWhatEarlierVersionsLockedFromTheField)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const auto container =
-            LockBytes("old", QStringLiteral("旧.txt"), lumivex::testing::RawPassword(c.lockedWith), cost);
+            lumivex::testing::LockBytes("old", QStringLiteral("旧.txt"), lumivex::testing::RawPassword(c.lockedWith), cost);
         ASSERT_TRUE(container.ok());
         const FilePackage locked{*container, QString::fromLatin1(kLockedName)};
         std::optional<UnlockedFile> opened;
