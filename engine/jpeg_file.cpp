@@ -351,8 +351,6 @@ std::unique_ptr<JpegCoefficients> JpegCoefficients::Read(const std::string& path
 int JpegCoefficients::components() const { return state_->source.num_components; }
 int JpegCoefficients::blocks_wide(int c) const { return static_cast<int>(state_->source.comp_info[c].width_in_blocks); }
 int JpegCoefficients::blocks_high(int c) const { return static_cast<int>(state_->source.comp_info[c].height_in_blocks); }
-bool JpegCoefficients::progressive() const { return state_->source.progressive_mode != FALSE; }
-bool JpegCoefficients::arithmetic() const { return state_->source.arith_code != FALSE; }
 
 void JpegCoefficients::Write(const std::string& path, const std::vector<std::size_t>* changed_blocks) const {
   auto tables = std::make_unique<CodingTables>();

@@ -36,8 +36,6 @@ class JpegCoefficients {
   // those of the components before it.
   int blocks_wide(int c) const;
   int blocks_high(int c) const;
-  bool progressive() const;
-  bool arithmetic() const;
 
   // Writes a JPEG file of the current coefficients at path, under TempPathFor(path) and
   // then renamed (on failure nothing is left and EngineError is thrown). Kept from the
