@@ -17,8 +17,9 @@
 # Goals: clean photos called suspect at most 1 in 24; every picture at rate 0.2 or more and 3
 # of 4 at 0.1 called suspect; mean absolute error of the rate <= 0.03; texts in plain layouts
 # shown for nearly all. The analysis's own time on a 12-megapixel picture is printed against
-# the engine's decode of it. The analysis of a list, lumivex-cli analyze (one program, one
-# engine session, this program's own detection and the analysis of each picture), against
+# the engine's decode of it. The analysis of a list, lumivex-cli analyze (one program, each
+# picture decoded once in an engine session for this program's own detection and the
+# analysis, two pictures at a time where there are two cores), against
 # decoding each picture once in a process of its own: at most 0.5 x that, on the goal set's
 # crops, on the wallpapers as PNG pictures (also with an Exif chunk) and on the wallpaper
 # JPEGs.

@@ -1,9 +1,10 @@
-// analyze: what other programs hid in pictures, beside what this program hid itself. One
-// engine session for the whole list, each picture decoded once for the detection and the
-// analysis.
+// analyze: what other programs hid in pictures, beside what this program hid itself. Each
+// picture decoded once, in an engine session, for the detection and the analysis; two
+// pictures at a time, as the batch detection goes.
 
 #include "cli.h"
 
+#include "batch/batch_run.h"
 #include "workflows/analysis.h"
 
 #include "qrtext/text_read.h"
@@ -16,6 +17,8 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace lumivex::cli {
 
@@ -177,30 +180,49 @@ int AnalyzeCommand(const Args& args)
         return Fail({FailKind::Unreadable, Tr("不是文件夹：") + folder});
     // The text search gets ready while the engine decodes the first picture.
     const TextSearchPreparation preparation;
-    StderrNotifier notifier;
     std::optional<Table> table;
     if (!json)
         table.emplace();
     QJsonArray pictures;
     int status = kOk;
-    for (const QString& picture : args.words) {
-        const Expected<Analysis> analysis = Analyze(picture, notifier);
+    // Two pictures at a time where there are two cores (a helper thread with its own engine
+    // session and scratch folder), each decoded once in its session; what a row found is
+    // said on this thread, in list order.
+    struct Row {
+        std::optional<Expected<Analysis>> analysis;
+        RecordingNotifier notes;
+    };
+    std::vector<Row> rows(std::size_t(args.words.size()));
+    const batch::RowStep step = [&rows](int index, const QString& picture) {
+        Row& row = rows[std::size_t(index)];
+        row.analysis = Analyze(picture, row.notes);
+        return batch::RowResult{};
+    };
+    batch::RunHooks hooks;
+    hooks.finished = [&](int index, int, const batch::RowResult&) {
+        Row& row = rows[std::size_t(index)];
+        const QString& picture = args.words.at(index);
+        for (const RecordingNotifier::Message& note : row.notes.messages)
+            Err() << note.text << Qt::endl;
+        const Expected<Analysis>& analysis = *row.analysis;
         if (!analysis) {
             // Every picture is tried; one that cannot be read is said and left out.
             Fail(analysis.failure());
             status = kFailed;
-            continue;
+        } else {
+            if (json)
+                pictures.append(ToJson(picture, *analysis));
+            else
+                table->add(picture, *analysis);
+            if (extract) {
+                const int extracted = ExtractFinds(picture, *analysis, folder, json);
+                if (status == kOk)
+                    status = extracted;
+            }
         }
-        if (json)
-            pictures.append(ToJson(picture, *analysis));
-        else
-            table->add(picture, *analysis);
-        if (extract) {
-            const int extracted = ExtractFinds(picture, *analysis, folder, json);
-            if (status == kOk)
-                status = extracted;
-        }
-    }
+        row.analysis.reset();
+    };
+    batch::RunRowsTwoAtATime(args.words, step, hooks);
     if (json)
         Out() << QString::fromUtf8(QJsonDocument(pictures).toJson(QJsonDocument::Indented)) << Qt::flush;
     return status;
