@@ -1238,6 +1238,10 @@ Without the password the file cannot be recovered.</translation>
         <translation>note: the picture has transparent parts; the written picture is no longer transparent: </translation>
     </message>
     <message>
+        <source>添加图片…</source>
+        <translation>Add pictures…</translation>
+    </message>
+    <message>
         <source>清空</source>
         <translation>Clear</translation>
     </message>
@@ -1463,6 +1467,10 @@ Without the password the file cannot be recovered.</translation>
     <message>
         <source>选择水印图片</source>
         <translation>Choose the watermark picture</translation>
+    </message>
+    <message>
+        <source>选择要加入列表的图片</source>
+        <translation>Choose pictures to add to the list</translation>
     </message>
     <message>
         <source>选项：</source>
