@@ -9,8 +9,9 @@
 # spectrum views, the nothing-found page with what the analysis of other programs' hiding
 # suspects and read), the batch window during and after a run (also with the analysis
 # column) and its text input window, the dialogs (passwords, the file to hide, a question
-# and a failure message), and a sheet of every skin picture (also at twice the
-# pixel ratio, as on a high-DPI screen). Uses lumivex-harness, the application built from
+# and a failure message), a sheet of every skin picture (also at twice the
+# pixel ratio, as on a high-DPI screen), and the keyboard's focus on controls of each
+# kind (focus-*.png). Uses lumivex-harness, the application built from
 # the same code with test-only switches (see tests/harness/harness_main.cpp); the pictures
 # that hide something are written by the earlier runs and by lumivex-cli.
 #
@@ -133,6 +134,27 @@ shots() {
   done
   harness skins "$OUT/skins.png"
   QT_SCALE_FACTOR=2 harness skins "$OUT/skins@2x.png"
+  # The keyboard's focus, as Tab (and Shift+Tab) alone bring it onto a control of each
+  # kind: a link, a write button, a depth arrow, a top button, the picture area, the
+  # summary line and the JPEG choice, a text link and button, a channel toggle, a picture
+  # box, a result page's button (which writes the note once more), also at twice the pixel
+  # ratio; the batch window's toolbar and its row menu by Shift+F10.
+  run start "$OUT/focus-link.png" --keys Tab
+  run encode "$OUT/focus-write-button.png" --picture "$SAMPLE" --keys Tab,Tab
+  QT_SCALE_FACTOR=2 run encode "$OUT/focus-write-button@2x.png" --picture "$SAMPLE" --keys Tab,Tab
+  run encode "$OUT/focus-depth-arrow.png" --picture "$SAMPLE" --keys Tab
+  run encode "$OUT/focus-top-button.png" --picture "$SAMPLE" --keys Shift+Tab
+  run encode "$OUT/focus-picture-area.png" --picture "$SAMPLE" --keys Shift+Tab,Shift+Tab,Shift+Tab
+  run encode "$OUT/focus-summary.png" --picture "$SAMPLE" --keys Tab,Tab,Tab,Tab
+  run encode "$OUT/focus-jpeg-choice.png" --picture "$PHOTO" --keys Tab,Tab,Tab,Tab
+  run write-text "$OUT/focus-text-link.png" --picture "$SAMPLE" --text "$TEXT" --keys Tab
+  run write-text "$OUT/focus-text-button.png" --picture "$SAMPLE" --text "$TEXT" --keys Tab,Tab
+  run mark-write "$OUT/focus-channel.png" --picture "$SAMPLE" --keys Tab,Tab,Tab
+  run spectrum "$OUT/focus-picture-box.png" --picture "$SAMPLE" --keys Tab,Tab,Tab,Tab,Tab
+  run encode "$OUT/focus-found-file.png" --picture "$OUT/sample_LXfile1.png" --keys Tab
+  run encode "$OUT/focus-save-as.png" --picture "$SAMPLE" --file "$NOTE" --keys Tab,Tab,Tab
+  harness batch "$OUT/focus-batch-toolbar.png" --keys Shift+Tab --picture "$BATCH/风景.png" --picture "$BATCH/带文件.png"
+  harness batch "$OUT/focus-batch-menu.png" --keys Shift+F10 --picture "$BATCH/风景.png" --picture "$BATCH/带文件.png"
   echo "screenshots in $OUT:" $(cd "$OUT" && ls *.png | grep -v -e '^sample' -e '^small' -e '^photo')
 }
 

@@ -324,6 +324,10 @@ Hiding changes the picture, but not so that the eye can tell.</translation>
         <translation>All</translation>
     </message>
     <message>
+        <source>关于 Lumivex</source>
+        <translation>About Lumivex</translation>
+    </message>
+    <message>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
@@ -796,6 +800,10 @@ Hiding changes the picture, but not so that the eye can tell.</translation>
         <translation>the engine ran longer than %1 seconds and was ended</translation>
     </message>
     <message>
+        <source>当前图片</source>
+        <translation>Current picture</translation>
+    </message>
+    <message>
         <source>意外失败</source>
         <translation>unexpected failure</translation>
     </message>
@@ -818,6 +826,10 @@ Hiding changes the picture, but not so that the eye can tell.</translation>
     <message>
         <source>打开一个最大 120x120 的图片做水印:</source>
         <translation>A picture of up to 120x120 as the watermark:</translation>
+    </message>
+    <message>
+        <source>打开批量处理窗口</source>
+        <translation>Open the batch processing window</translation>
     </message>
     <message>
         <source>打开文件</source>
@@ -1226,6 +1238,10 @@ Without the password the file cannot be recovered.</translation>
         <translation>note: the picture has transparent parts; the written picture is no longer transparent: </translation>
     </message>
     <message>
+        <source>添加图片…</source>
+        <translation>Add pictures…</translation>
+    </message>
+    <message>
         <source>清空</source>
         <translation>Clear</translation>
     </message>
@@ -1276,6 +1292,10 @@ Without the password the file cannot be recovered.</translation>
     <message>
         <source>移除</source>
         <translation>Remove</translation>
+    </message>
+    <message>
+        <source>空格键显示启动窗口，回车键用默认程序打开图片</source>
+        <translation>Space shows the start window, Enter opens the picture in its default program</translation>
     </message>
     <message>
         <source>第 %1 行</source>
@@ -1377,6 +1397,10 @@ Without the password the file cannot be recovered.</translation>
         <translation>Load</translation>
     </message>
     <message>
+        <source>载入剪贴板里的图片；右键（或菜单键）载入整个屏幕</source>
+        <translation>Load the picture on the clipboard; a right click (or the menu key) loads the whole screen</translation>
+    </message>
+    <message>
         <source>输入密码</source>
         <translation>Password</translation>
     </message>
@@ -1417,12 +1441,20 @@ Without the password the file cannot be recovered.</translation>
         <translation>Quit</translation>
     </message>
     <message>
+        <source>退出 Lumivex</source>
+        <translation>Quit Lumivex</translation>
+    </message>
+    <message>
         <source>退出状态：0 成功；2 用户可以处理的拒绝（太大、不可写入、文件已存在未替换、输出文件名已用尽）；1 其他失败</source>
         <translation>exit status: 0 success; 2 a refusal you can act on (too large, not writable, file exists and was not replaced, output names used up); 1 other failures</translation>
     </message>
     <message>
         <source>选择一个图片</source>
         <translation>Choose a picture</translation>
+    </message>
+    <message>
+        <source>选择一个图片打开</source>
+        <translation>Choose a picture to open</translation>
     </message>
     <message>
         <source>选择一个文件</source>
@@ -1435,6 +1467,10 @@ Without the password the file cannot be recovered.</translation>
     <message>
         <source>选择水印图片</source>
         <translation>Choose the watermark picture</translation>
+    </message>
+    <message>
+        <source>选择要加入列表的图片</source>
+        <translation>Choose pictures to add to the list</translation>
     </message>
     <message>
         <source>选项：</source>

@@ -1,6 +1,7 @@
 #include "batch_actions.h"
 
 #include "batch_window.h"
+#include "intake_actions.h"
 #include "operations.h"
 #include "text_input_window.h"
 
@@ -20,7 +21,8 @@ namespace lumivex::windows {
 
 namespace {
 
-QString PictureFilter()
+// The watermark's picture dialog.
+QString MarkPictureFilter()
 {
     return Tr("*.png (*.png);;*.bmp (*.bmp);;*.gif (*.gif);;*.jpg (*.jpg);;*.jpeg (*.jpeg);;所有文件 (*.*)");
 }
@@ -51,7 +53,14 @@ BatchHost BatchHost::WithDialogs()
     };
     host.choosePicture = [](QWidget* parent) {
         return QDir::toNativeSeparators(
-            QFileDialog::getOpenFileName(parent, Tr("选择一个图片"), QString(), PictureFilter()));
+            QFileDialog::getOpenFileName(parent, Tr("选择一个图片"), QString(), MarkPictureFilter()));
+    };
+    // The main window's picture filter: every picture type at once first.
+    host.choosePictures = [](QWidget* parent) {
+        QStringList paths = QFileDialog::getOpenFileNames(parent, Tr("选择要加入列表的图片"), QString(), PictureFilter());
+        for (QString& path : paths)
+            path = QDir::toNativeSeparators(path);
+        return paths;
     };
     return host;
 }
@@ -96,6 +105,13 @@ void BatchActions::previewSelected()
     const QString path = selectedFile();
     if (!path.isEmpty() && host_.openFile && !host_.openFile(path))
         notifier_.error(ErrorTitle(), OpenFailedText(path));
+}
+
+void BatchActions::addPictures()
+{
+    if (running_ || !host_.choosePictures)
+        return;
+    window_.rows()->addFiles(host_.choosePictures(&window_));
 }
 
 // --- runs -------------------------------------------------------------------------------------

@@ -40,6 +40,8 @@ struct BatchHost {
     // chooseFile when set.
     std::function<FileToHide(QWidget* parent)> chooseFileToHide;
     std::function<QString(QWidget* parent)> choosePicture; // "选择一个图片"; "" = cancelled
+    // "选择要加入列表的图片", several at a time; none = cancelled.
+    std::function<QStringList(QWidget* parent)> choosePictures;
 
     // The real dialogs; loadPicture and openFile are left for the caller.
     static BatchHost WithDialogs();
@@ -56,6 +58,8 @@ public:
     // --- the row actions, on the selected row (nothing without one) ---------------------
     void openSelectedInLumivex();  // activating a row, "在Lumivex中打开"
     void previewSelected();        // "预览"
+    // "添加图片…": the pictures chosen in the open dialog join the list as dropped ones do.
+    void addPictures();
 
     // --- runs ---------------------------------------------------------------------------
     void detectAll();                  // toolbar "检测"

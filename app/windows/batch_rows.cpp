@@ -1,13 +1,16 @@
 #include "batch_rows.h"
 
 #include "skins.h"
+#include "widgets.h"
 
 #include "batch/analysis_column.h"
 #include "batch/batch_list.h"
 
 #include "core/tr.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 namespace lumivex::windows {
@@ -34,7 +37,32 @@ BatchRows::BatchRows(QWidget* parent) : QTreeWidget(parent)
     setColumnHidden(kAnalysis, true);
     // The analysis stands beside the detection.
     header()->moveSection(kAnalysis, kPath);
-    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void BatchRows::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        return requestMenuByKeyboard();
+    // The mouse's position is the viewport's.
+    emit menuRequested(itemAt(event->pos()), viewport()->mapToGlobal(event->pos()));
+}
+
+void BatchRows::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsMenuShortcut(event))
+        return QTreeWidget::keyPressEvent(event);
+    event->accept();
+    requestMenuByKeyboard();
+}
+
+void BatchRows::requestMenuByKeyboard()
+{
+    QTreeWidgetItem* row = selectedRow();
+    if (row)
+        scrollToItem(row);
+    const QRect at = row ? visualItemRect(row) : QRect();
+    emit menuRequested(row, viewport()->mapToGlobal(row ? QPoint(at.left() + 16, at.center().y()) : QPoint(16, 8)));
 }
 
 void BatchRows::addFiles(const QStringList& paths)

@@ -45,7 +45,19 @@ public:
     void setAnalysisShown(bool shown);
     bool analysisShown() const { return !isColumnHidden(kAnalysis); }
 
+signals:
+    // The row menu asked for at globalPos: by the mouse's right button over row (nullptr
+    // over no row), or by the keyboard (the context-menu key, Shift+F10) for the selected
+    // row, beside it.
+    void menuRequested(QTreeWidgetItem* row, const QPoint& globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void requestMenuByKeyboard();
+
     QHash<Id, QTreeWidgetItem*> rows_;
     Id nextId_ = 1;
 };

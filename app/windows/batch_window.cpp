@@ -1,6 +1,7 @@
 #include "batch_window.h"
 
 #include "skins.h"
+#include "widgets.h"
 
 #include "core/tr.h"
 
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace lumivex::windows {
@@ -53,14 +55,20 @@ BatchWindow::BatchWindow(AppModel& model, BatchHost host, Notifier& notifier, QW
     hint_->adjustSize();
     rows_ = new BatchRows(this);
     rows_->setGeometry(0, kListTop, 736, 296);
+    // The keyboard starts in the list, whose frame shows the focus in the accent colour
+    // (as wide as the frame it replaces, so nothing moves).
+    rows_->setStyleSheet(QStringLiteral("QTreeWidget { border: 1px solid rgb(206,212,218); }"
+                                        "QTreeWidget:focus { border-color: rgb(32,126,196); }"));
+    rows_->setFocus();
     buildMenus();
 
-    connect(rows_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        QTreeWidgetItem* item = rows_->itemAt(pos);
-        if (!item)
-            return;
-        rows_->setCurrentItem(item);
-        rowMenu_->popup(rows_->viewport()->mapToGlobal(pos));
+    // The menu acts on the row it was opened for; opened over no row, on none.
+    connect(rows_, &BatchRows::menuRequested, this, [this](QTreeWidgetItem* item, const QPoint& at) {
+        if (item)
+            rows_->setCurrentItem(item);
+        else
+            rows_->clearSelection();
+        rowMenu_->popup(at);
     });
     connect(rows_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         rows_->setCurrentItem(item);
@@ -106,6 +114,15 @@ void BatchWindow::buildToolBar()
     progressAction_ = toolbar_->addWidget(progressBox);
     progressAction_->setVisible(false);
     toolbar_->setGeometry(0, 0, 480, kListTop);
+    // The toolbar's buttons are on the keyboard's way too (Tab, then Space or Enter), the
+    // one with the focus tinted in the accent colour (its size as it was).
+    toolbar_->setStyleSheet(QStringLiteral("QToolButton:focus { background: rgba(32,126,196,56); border-radius: 3px; }"));
+    for (QAction* action : {process_, detect_, analyse_, script_, stop_}) {
+        if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action))) {
+            button->setFocusPolicy(Qt::TabFocus);
+            ClickOnEnter(button);
+        }
+    }
 
     connect(detect_, &QAction::triggered, actions_, &BatchActions::detectAll);
     connect(analyse_, &QAction::toggled, this, [this](bool on) {
@@ -134,19 +151,41 @@ void BatchWindow::buildMenus()
     addOperation(exports, Tr("G（绿色通道）"), Operation::ExportGreen);
     addOperation(exports, Tr("B（蓝色通道）"), Operation::ExportBlue);
     addOperation(exports, Tr("RGB（混合通道）"), Operation::ExportAll);
-    connect(process_, &QAction::triggered, this, [this] { operations_->popup(QCursor::pos()); });
+    // At the pointer when the mouse pressed "处理"; under the button when the keyboard did.
+    connect(process_, &QAction::triggered, this, [this] {
+        QWidget* button = toolbar_->widgetForAction(process_);
+        const bool pointer = !button || button->rect().contains(button->mapFromGlobal(QCursor::pos()));
+        operations_->popup(pointer ? QCursor::pos() : button->mapToGlobal(QPoint(0, button->height())));
+    });
 
     rowMenu_ = new QMenu(Tr("表项菜单"), this);
     rowMenu_->setObjectName(QStringLiteral("表项菜单"));
-    connect(rowMenu_->addAction(Tr("预览")), &QAction::triggered, actions_, &BatchActions::previewSelected);
-    connect(rowMenu_->addAction(Tr("移除")), &QAction::triggered, rows_, &BatchRows::removeSelected);
+    // Pictures come in through an open dialog as well as by a drop, also by Ctrl+O
+    // anywhere in the window.
+    add_ = rowMenu_->addAction(Tr("添加图片…"));
+    add_->setShortcut(QKeySequence::Open);
+    addAction(add_);
+    connect(add_, &QAction::triggered, actions_, &BatchActions::addPictures);
     rowMenu_->addSeparator();
-    connect(rowMenu_->addAction(Tr("清空")), &QAction::triggered, rows_, &BatchRows::clearRows);
+    QAction* preview = rowMenu_->addAction(Tr("预览"));
+    connect(preview, &QAction::triggered, actions_, &BatchActions::previewSelected);
+    QAction* remove = rowMenu_->addAction(Tr("移除"));
+    connect(remove, &QAction::triggered, rows_, &BatchRows::removeSelected);
+    rowMenu_->addSeparator();
+    QAction* clear = rowMenu_->addAction(Tr("清空"));
+    connect(clear, &QAction::triggered, rows_, &BatchRows::clearRows);
     rowMenu_->addSeparator();
     QAction* open = rowMenu_->addAction(Tr("在Lumivex中打开"));
     connect(open, &QAction::triggered, actions_, &BatchActions::openSelectedInLumivex);
-    // A run owns the main window's operations until it ends; a row cannot be loaded then.
-    connect(rowMenu_, &QMenu::aboutToShow, this, [this, open] { open->setEnabled(!actions_->running()); });
+    // The row's entries need a row; a run owns the main window's operations until it ends,
+    // so a row cannot be loaded then.
+    connect(rowMenu_, &QMenu::aboutToShow, this, [this, preview, remove, clear, open] {
+        const bool row = rows_->selectedRow();
+        preview->setEnabled(row);
+        remove->setEnabled(row);
+        clear->setEnabled(rows_->rowCount() > 0);
+        open->setEnabled(row && !actions_->running());
+    });
 }
 
 void BatchWindow::showRunning(bool running)
@@ -156,10 +195,16 @@ void BatchWindow::showRunning(bool running)
         progress_->setValue(0);
         progressText_->clear();
     }
+    // "停止" is enabled before the others are disabled, so that the keyboard's focus moves
+    // from the command that started the run on to it.
+    if (running)
+        stop_->setEnabled(true);
     process_->setEnabled(!running);
     detect_->setEnabled(!running);
     analyse_->setEnabled(!running);
     script_->setEnabled(!running);
+    // A dialog would hold the run until it closes; a drop adds rows meanwhile.
+    add_->setEnabled(!running);
     stop_->setEnabled(running);
     progressAction_->setVisible(running);
 }

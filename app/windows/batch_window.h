@@ -1,7 +1,10 @@
 #pragma once
-// The batch window "批量处理": a list of pictures dropped onto it, a toolbar ("处理",
-// "检测", the option "同时分析", "脚本", "停止" and a run's progress), the operations menu and the row menu. This
-// class builds the widgets and keeps their layout; what the commands do is BatchActions'.
+// The batch window "批量处理": a list of pictures dropped onto it or chosen in an open
+// dialog ("添加图片…" in the row menu, Ctrl+O), a toolbar ("处理", "检测", the option
+// "同时分析", "脚本", "停止" and a run's progress), the operations menu and the row menu.
+// The keyboard reaches the toolbar's buttons and the list by Tab; the context-menu key or
+// Shift+F10 opens the row menu for the selected row. This class builds the widgets and
+// keeps their layout; what the commands do is BatchActions'.
 
 #include "batch_actions.h"
 #include "batch_rows.h"
@@ -32,6 +35,8 @@ public:
     QToolBar* toolBar() const { return toolbar_; }
     QMenu* operationsMenu() const { return operations_; }
     QMenu* rowMenu() const { return rowMenu_; }
+    // "添加图片…" (Ctrl+O): pictures chosen in an open dialog, added as a drop adds them.
+    QAction* addPicturesAction() const { return add_; }
     // "同时分析": the detection analyses what other programs hid too, in its own column.
     QAction* analyseOption() const { return analyse_; }
 
@@ -61,6 +66,7 @@ private:
     QAction* analyse_ = nullptr;
     QAction* script_ = nullptr;
     QAction* stop_ = nullptr;
+    QAction* add_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* progressText_ = nullptr;
     QAction* progressAction_ = nullptr;

@@ -86,6 +86,11 @@ EncodePage::EncodePage(QWidget* parent) : QWidget(parent)
     navLeft_->hide();
     connect(navRight_, &QAbstractButton::clicked, this, &EncodePage::scrollStripLeft);
     connect(navLeft_, &QAbstractButton::clicked, this, &EncodePage::scrollStripRight);
+    // The keyboard scrolls the strip by the focus instead (eventFilter).
+    navRight_->setFocusPolicy(Qt::NoFocus);
+    navLeft_->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* onStrip : std::initializer_list<QWidget*>{fileButton_, depthUp_, depthDown_, textButton_, markButton_})
+        onStrip->installEventFilter(this);
 
     summary_ = MakeLineBox(this, QRect(kSummaryLeft, kSummaryTop, kPanelWidth - 2 * kSummaryLeft, kSummaryHeight));
     summary_->setObjectName(QStringLiteral("编辑框9"));
@@ -231,6 +236,14 @@ void EncodePage::stripTick()
 
 bool EncodePage::eventFilter(QObject* watched, QEvent* event)
 {
+    // A write button taking the keyboard's focus is scrolled into view: the watermark
+    // button shows at the strip's right end, the file and text buttons at its left end.
+    if (event->type() == QEvent::FocusIn && watched->parent() == strip_) {
+        if (watched == markButton_ && !navRight_->isHidden())
+            scrollStripLeft();
+        else if (watched != markButton_ && !navLeft_->isHidden())
+            scrollStripRight();
+    }
     if (watched == summary_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {

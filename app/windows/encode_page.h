@@ -53,6 +53,13 @@ public:
     QLabel* markSideLabel() const { return markSide_; }
     QLineEdit* summaryBox() const { return summary_; }
     TickBox* jpegChoice() const { return jpegChoice_; }
+    // The controls in the keyboard's order: along the strip from left to right (each write
+    // button before what lies on it), then the line below. The strip scrolls to the write
+    // button that takes the focus, so its two arrows are left to the mouse.
+    QList<QWidget*> controls() const
+    {
+        return {fileButton_, depthUp_, depthDown_, textButton_, markButton_, jpegChoice_, summary_};
+    }
 
 signals:
     void writeFileClicked();

@@ -12,6 +12,7 @@ public:
     explicit TooLargePage(QWidget* parent = nullptr);
     void setText(const QString& text);
     QString text() const;
+    QList<QWidget*> controls() const override { return {back_}; }
 
 private:
     QLabel* text_;  // 编辑框3
@@ -25,6 +26,7 @@ public:
     explicit WriteResultPage(QWidget* parent = nullptr);
     void showResult(const QString& output, ResultKind kind);
     ResultKind kind() const { return kind_; }
+    QList<QWidget*> controls() const override { return resultControls(); }
 
 private:
     QLabel* icon_;  // 图片框2
@@ -49,6 +51,8 @@ public:
     LinkLabel* openLink() const { return openLink_; }
     TextButton* saveButton() const { return save_; }
     LinkLabel* hiddenSpaceLink() const { return hiddenSpace_; }
+    // The name, open, save and the hidden space on the left; the picture on the right.
+    QList<QWidget*> controls() const override { return {nameBox_, openLink_, save_, hiddenSpace_, picture_}; }
 
 signals:
     void openClicked();

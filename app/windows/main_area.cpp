@@ -37,6 +37,10 @@ MainArea::MainArea(QWidget* parent) : QWidget(parent)
     picture_ = new PictureBox(zoom_);
     picture_->setObjectName(QStringLiteral("图片框1"));
     picture_->setGeometry(0, 0, kPictureSide, kPictureSide);
+    // The loading box under it holds the keyboard's focus for the whole picture area.
+    picture_->setFocusable(false);
+    loading_->setAccessibleName(Tr("当前图片"));
+    loading_->setAccessibleDescription(Tr("空格键显示启动窗口，回车键用默认程序打开图片"));
 }
 
 void MainArea::paintEvent(QPaintEvent*)

@@ -125,6 +125,13 @@ MarkResultPage::MarkResultPage(QWidget* parent)
     connect(view_, &PictureBox::doubleClicked, this, &MarkResultPage::viewDoubleClicked);
 }
 
+QList<QWidget*> MarkResultPage::controls() const
+{
+    QList<QWidget*> controls = resultControls();
+    controls.insert(1, view_);
+    return controls;
+}
+
 void MarkResultPage::showResult(const QString& output, const QPixmap& view, const QString& notice)
 {
     notice_->setText(AsSentence(notice));

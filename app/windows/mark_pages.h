@@ -30,6 +30,8 @@ public:
     ChannelButton* blueButton() const { return blue_; }
     TextButton* writeButton() const { return write_; }
     QLabel* transparencyNote() const { return transparencyNote_; }
+    // The preview on the left; the choice, the channels and the write on the right.
+    QList<QWidget*> controls() const override { return {back_, preview_, choose_, red_, green_, blue_, write_}; }
 
 signals:
     void chooseClicked();
@@ -60,6 +62,8 @@ public:
 
     PictureBox* viewBox() const { return view_; }
     QLabel* noticeLabel() const { return notice_; }
+    // The view on the left before the result's rows on the right.
+    QList<QWidget*> controls() const override;
 
 signals:
     void viewDoubleClicked();

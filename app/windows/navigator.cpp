@@ -51,6 +51,7 @@ void PanelNavigator::openPage(InnerPage page, int speed, int waitMs, TopSelectio
     if (prepare)
         prepare();
     panel_->setInnerPage(page);
+    panel_->focusFirstControl(page);
     if (selection != TopSelection::None)
         panel_->setTopSelection(selection);
     emit pageSwitched(page, height_);

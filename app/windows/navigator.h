@@ -27,9 +27,10 @@ public:
     void slidePanel(int target, int speed);
     // Closes the panel at speed + 1, waits waitMs with the window painting (300 ms; 200 ms
     // for the result pages), runs prepare (work the page needs before it shows, such as
-    // engine runs, done while the panel is closed), switches the inner page, updates the
-    // top buttons (selection None leaves their looks) and opens the panel to the page's
-    // height (OperationPanel::pageHeight) at speed.
+    // engine runs, done while the panel is closed), switches the inner page, gives its
+    // first control the keyboard's focus, updates the top buttons (selection None leaves
+    // their looks) and opens the panel to the page's height (OperationPanel::pageHeight)
+    // at speed.
     void openPage(InnerPage page, int speed = 2, int waitMs = 300, TopSelection selection = TopSelection::None,
                   const std::function<void()>& prepare = {});
     // The encode page with the encode button pressed; a load passes speed 5.

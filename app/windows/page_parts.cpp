@@ -49,8 +49,10 @@ QLineEdit* MakeLineBox(QWidget* parent, const QRect& geometry)
     box->setFrame(false);
     box->setFont(skins::UiFont(12));
     box->setGeometry(geometry);
+    // The frame turns to the accent colour while the box has the keyboard's focus.
     box->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(245,247,249); color: rgb(70,82,94);"
-                                      " border: 1px solid rgb(232,236,240); border-radius: 6px; padding: 0 8px; }"));
+                                      " border: 1px solid rgb(232,236,240); border-radius: 6px; padding: 0 8px; }"
+                                      "QLineEdit:focus { border-color: rgb(32,126,196); }"));
     return box;
 }
 
@@ -65,10 +67,14 @@ QPlainTextEdit* MakeTextBox(QWidget* parent, const QRect& geometry, bool readOnl
     box->setFrameShape(QFrame::NoFrame);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The scroll bar stays inside the rounded frame: slim, rounded, without arrows.
+    // Tab goes on to the next control, as everywhere else on the pages.
+    box->setTabChangesFocus(true);
+    // The scroll bar stays inside the rounded frame: slim, rounded, without arrows. The
+    // frame turns to the accent colour while the box has the keyboard's focus.
     box->setStyleSheet(QStringLiteral(
         "QPlainTextEdit { background: rgb(247,249,251); color: rgb(38,50,60);"
         " border: 1px solid rgb(226,230,234); border-radius: 8px; padding: 4px; }"
+        "QPlainTextEdit:focus { border-color: rgb(32,126,196); }"
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 6px 3px 6px 0; }"
         "QScrollBar::handle:vertical { background: rgb(200,207,215); border-radius: 3px; min-height: 24px; }"
         "QScrollBar::handle:vertical:hover { background: rgb(168,176,186); }"
@@ -187,6 +193,11 @@ ResultPage::ResultPage(const QString& title, int left, int top, QWidget* parent)
     OnLeftClick(openLink_, this, [this] { emit openClicked(); });
     OnLeftClick(loadLink_, this, [this] { emit loadClicked(); });
     connect(saveAs_, &QAbstractButton::clicked, this, &ResultPage::saveAsClicked);
+}
+
+QList<QWidget*> ResultPage::resultControls() const
+{
+    return {back_, path_, openLink_, loadLink_, saveAs_};
 }
 
 void ResultPage::showOutput(const QString& output)

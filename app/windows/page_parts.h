@@ -39,10 +39,11 @@ enum class ResultKind { File, Text };
 constexpr int kPanelWidth = 484;
 constexpr int kMargin = 24;
 
-// A flat one-line read-only box.
+// A flat one-line read-only box; its frame shows the keyboard's focus in the accent colour.
 QLineEdit* MakeLineBox(QWidget* parent, const QRect& geometry);
-// A multi-line text box with a slim rounded scroll bar inside its rounded frame. Ctrl+A
-// (Ctrl alone) selects the whole text and gives the box the focus.
+// A multi-line text box with a slim rounded scroll bar inside its rounded frame, which
+// shows the keyboard's focus in the accent colour; Tab leaves it for the next control.
+// Ctrl+A (Ctrl alone) selects the whole text and gives the box the focus.
 QPlainTextEdit* MakeTextBox(QWidget* parent, const QRect& geometry, bool readOnly);
 // Shows the text box's vertical scroll bar exactly when its text needs one
 // (TextNeedsScrollBar).
@@ -73,6 +74,10 @@ public:
     TitledPage(const QString& title, bool hasBack, int top, QWidget* parent = nullptr);
     QLabel* title() const { return title_; }
     SkinButton* backButton() const { return back_; }
+    // The page's controls in the keyboard's order, which is its reading order: the back
+    // button on the title row first, then a page's left column before its right one, each
+    // from top to bottom, and a row from left to right.
+    virtual QList<QWidget*> controls() const = 0;
 
 signals:
     void backClicked();
@@ -93,6 +98,8 @@ public:
     LinkLabel* openLink() const { return openLink_; }
     LinkLabel* loadLink() const { return loadLink_; }
     TextButton* saveAsButton() const { return saveAs_; }
+    // The back button, the path, the open and load links and the save-as button.
+    QList<QWidget*> resultControls() const;
 
 signals:
     void openClicked();

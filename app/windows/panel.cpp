@@ -28,7 +28,8 @@ int TakeWheelNotches(int& accumulated, int angleDeltaY)
 OperationPanel::OperationPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("操作面板"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the background takes the focus from a text box; Tab passes the panel by.
+    setFocusPolicy(Qt::ClickFocus);
     outer_ = new QStackedWidget(this);
     outer_->setObjectName(QStringLiteral("选择夹1"));
     outer_->setGeometry(0, 0, kWidth, kContentHeight);
@@ -64,6 +65,51 @@ OperationPanel::OperationPanel(QWidget* parent) : QWidget(parent)
     outer_->addWidget(operations);
     outer_->addWidget(about_);
     setInnerPage(InnerPage::Encode);
+}
+
+QList<QWidget*> OperationPanel::pageControls(InnerPage page) const
+{
+    switch (page) {
+    case InnerPage::Encode: return encode_->controls();
+    case InnerPage::FoundText: return foundText_->controls();
+    case InnerPage::TooLarge: return tooLarge_->controls();
+    case InnerPage::WriteText: return writeText_->controls();
+    case InnerPage::MarkWrite: return markWrite_->controls();
+    case InnerPage::WriteResult: return writeResult_->controls();
+    case InnerPage::MarkResult: return markResult_->controls();
+    case InnerPage::Spectrum: return spectrum_->controls();
+    case InnerPage::FoundFile: return foundFile_->controls();
+    }
+    return {};
+}
+
+QList<QWidget*> OperationPanel::tabOrder() const
+{
+    // Only the page shown and, on the pages that have them, the top buttons are visible
+    // for the keyboard to reach.
+    QList<QWidget*> order{encodeButton_, decodeButton_};
+    for (int i = 0; i < kInnerPageCount; ++i)
+        order += pageControls(InnerPage(i));
+    return order;
+}
+
+void OperationPanel::focusFirstControl(InnerPage page)
+{
+    const auto* titled = qobject_cast<const TitledPage*>(inner_->widget(int(page)));
+    QWidget* first = nullptr;
+    for (QWidget* control : pageControls(page)) {
+        // The page itself may not show yet (the panel opens after the switch).
+        if (control->isHidden() || !control->isEnabled() || control->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (!first)
+            first = control;
+        if (!titled || control != titled->backButton()) {
+            first = control;
+            break;
+        }
+    }
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 OuterPage OperationPanel::outerPage() const
@@ -128,6 +174,20 @@ void OperationPanel::mousePressEvent(QMouseEvent* event)
     // The panel's background belongs to the panel: a press there starts a drag of the
     // window set (see WindowDragger), never a click on the main window below.
     event->accept();
+}
+
+bool OperationPanel::escape()
+{
+    if (outerPage() == OuterPage::About) {
+        emit aboutEscaped();
+        return true;
+    }
+    const auto* titled = qobject_cast<const TitledPage*>(inner_->currentWidget());
+    SkinButton* back = titled ? titled->backButton() : nullptr;
+    if (!back || back->isHidden() || !back->isEnabled())
+        return false;
+    back->click();
+    return true;
 }
 
 void OperationPanel::wheelEvent(QWheelEvent* event)

@@ -37,6 +37,17 @@ public:
     // write), the note that the picture's transparency is lost.
     void setTransparencyNotesVisible(bool visible);
 
+    // The keyboard: an inner page's controls in their order, the panel's whole order (the
+    // top buttons, then every page's controls; only the page shown is reachable), and the
+    // focus to a page's first control, the back button aside (unless it is the only one),
+    // when the page opens.
+    QList<QWidget*> pageControls(InnerPage page) const;
+    QList<QWidget*> tabOrder() const;
+    void focusFirstControl(InnerPage page);
+    // Escape, wherever the focus is in the window set: on a page with a back button it does
+    // what that button does, on the about page it is aboutEscaped; false elsewhere.
+    bool escape();
+
     SkinButton* encodeButton() const { return encodeButton_; }
     SkinButton* decodeButton() const { return decodeButton_; }
     EncodePage* encodePage() const { return encode_; }
@@ -53,6 +64,7 @@ public:
 signals:
     void wheelNotches(int notches);
     void backClicked();
+    void aboutEscaped();
 
 protected:
     void paintEvent(QPaintEvent*) override;

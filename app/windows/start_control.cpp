@@ -1,6 +1,7 @@
 #include "start_control.h"
 
 #include <QCursor>
+#include <QWidget>
 
 namespace lumivex::windows {
 
@@ -22,8 +23,9 @@ void StartWindowControl::setTickInterval(int ms)
     timer_.setInterval(ms);
 }
 
-void StartWindowControl::bringIn()
+void StartWindowControl::bringIn(bool focusLink)
 {
+    focusPending_ = focusPending_ || focusLink;
     state_.visible = true;
     StartBringIn(slide_, state_);
     if (!timer_.isActive())
@@ -34,6 +36,7 @@ void StartWindowControl::bringIn()
 void StartWindowControl::sendAway()
 {
     // Already gone: restarting the run would change nothing that shows.
+    focusPending_ = false;
     if (state_.height == 0 && !state_.visible && !slide_.running)
         return;
     StartSendAway(slide_, state_);
@@ -63,6 +66,16 @@ void StartWindowControl::layout()
     window_->setGeometry(mainRect_.left() + 55, mainRect_.bottom() + 1 - 55 - h, StartWindow::kWidth, h);
     window_->setOpacityLevel(state_.opacity);
     window_->setVisible(state_.visible && h > 0);
+    if (focusPending_ && window_->isVisible()) {
+        focusPending_ = false;
+        if (!window_->links().isEmpty())
+            window_->links().front()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool StartWindowControl::keyboardHolds() const
+{
+    return focusPending_ || window_->isAncestorOf(topLevel_->focusWidget());
 }
 
 QRect StartWindowControl::mainRectOnScreen() const
@@ -76,7 +89,7 @@ void StartWindowControl::hoverCheck(QPointF globalPos, bool focused)
     if (HoverInside(globalPos.x(), globalPos.y(), main.left(), main.top(), main.width(), main.height())) {
         if (model_.welcomeMode() && focused)
             bringIn();
-    } else {
+    } else if (!keyboardHolds()) {
         sendAway();
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The start window's comings and goings: its slide and fade in and out, and the hover
 // timer that brings it in while the mouse rests well inside the main window in welcome
-// mode and sends it away near the edges.
+// mode and sends it away near the edges, except while the keyboard works in it (one of
+// its links has the focus, or is about to get it).
 
 #include "animation.h"
 #include "model.h"
@@ -25,7 +26,8 @@ public:
     static constexpr int kHoverPeriodMs = 200;
 
     void setTickInterval(int ms);
-    void bringIn();
+    // focusLink: the keyboard's focus goes to the first link as soon as the window shows.
+    void bringIn(bool focusLink = false);
     void sendAway();
     // Makes the window visible at whatever height it has (the wheel over the closed about page).
     void reveal();
@@ -53,7 +55,10 @@ private:
     StartWindow* window_;
     QWidget* topLevel_;
     QRect mainRect_;
+    bool keyboardHolds() const;
+
     StartWindowState state_;
+    bool focusPending_ = false;
     StartSlide slide_;
     QTimer timer_;
     QTimer hoverTimer_;

@@ -19,6 +19,8 @@ public:
     // opacity 0..255
     void setOpacityLevel(int opacity);
     int opacityLevel() const { return opacity_; }
+    // The links in the keyboard's order (their reading order).
+    const QList<QWidget*>& links() const { return links_; }
 
 signals:
     void openClicked();                          // "打开文件"
@@ -26,14 +28,18 @@ signals:
     void batchClicked();                         // "批量"
     void helpClicked();                          // "帮助"
     void quitClicked();                          // "退出"
+    // Escape while a link has the keyboard's focus.
+    void escapePressed();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QGraphicsOpacityEffect* effect_;
     int opacity_ = 200;
+    QList<QWidget*> links_;
 };
 
 }  // namespace lumivex::windows

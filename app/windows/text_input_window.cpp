@@ -1,6 +1,7 @@
 #include "text_input_window.h"
 
 #include "skins.h"
+#include "widgets.h"
 
 #include "core/encoding.h"
 #include "core/tr.h"
@@ -62,6 +63,10 @@ TextInputWindow::TextInputWindow(QWidget* parent) : QDialog(parent)
     confirm_->setObjectName(QStringLiteral("确定"));
     confirm_->setGeometry(kWidth - 23 - 96, 276, 96, 28);
     confirm_->setAutoDefault(false);
+    // Neither is the dialog's default (Enter in the text box is a line break); Enter on
+    // the one with the focus presses it.
+    ClickOnEnter(cancel_);
+    ClickOnEnter(confirm_);
 
     connect(text_, &QPlainTextEdit::textChanged, this, [this] { length_->setText(LengthText(text_->toPlainText())); });
     connect(confirm_, &QPushButton::clicked, this, [this] {

@@ -25,6 +25,7 @@ public:
     LinkLabel* checkLink() const { return check_; }
     TextButton* writeButton() const { return write_; }
     QLabel* transparencyNote() const { return transparencyNote_; }
+    QList<QWidget*> controls() const override { return {back_, text_, check_, write_}; }
 
     static QColor WritableColour() { return QColor(140, 210, 159); }
     static QColor NotWritableColour() { return QColor(239, 143, 146); }
@@ -55,6 +56,7 @@ public:
     TextButton* copyButton() const { return copy_; }
     TextButton* rewriteButton() const { return rewrite_; }
     LinkLabel* hiddenSpaceLink() const { return hiddenSpace_; }
+    QList<QWidget*> controls() const override { return {text_, copy_, rewrite_, hiddenSpace_}; }
 
 signals:
     void copyClicked();

@@ -34,6 +34,8 @@ public:
     QLabel* analysisLabel() const { return analysis_; }
     QLineEdit* findBox() const { return find_; }
     TextButton* saveFindButton() const { return saveFind_; }
+    // The view buttons and save on the left, the view on the right, the analysis's row below.
+    QList<QWidget*> controls() const override { return {all_, red_, green_, blue_, save_, view_, find_, saveFind_}; }
 
 signals:
     // The view picked: 0 blue, 1 green, 2 red, 3 all three.

@@ -10,8 +10,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QShortcut>
 #include <QTimer>
 
 namespace lumivex::windows {
@@ -90,13 +92,20 @@ WindowSet::WindowSet(AppModel& model, Operations operations, Notifier& notifier,
     // Main window.
     connect(main_->minimizeButton(), &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(main_->closeButton(), &QAbstractButton::clicked, this, &QWidget::close);
-    connect(main_, &MainArea::backgroundDoubleClicked, startControl_, &StartWindowControl::bringIn);
+    connect(main_, &MainArea::backgroundDoubleClicked, startControl_, [this] { startControl_->bringIn(); });
     connect(main_, &MainArea::wheelNotches, navigator_, &PanelNavigator::wheelNotches);
     connect(main_->pictureBox(), &PictureBox::clicked, this, [this](Qt::MouseButton button) {
         if (button == Qt::LeftButton || button == Qt::RightButton)
             startControl_->bringIn();
     });
-    connect(main_->loadingBox(), &LoadingBox::rightClicked, startControl_, &StartWindowControl::bringIn);
+    connect(main_->loadingBox(), &LoadingBox::rightClicked, startControl_, [this] { startControl_->bringIn(); });
+    // The keyboard's click brings the start window in with the focus on its first link;
+    // its double click opens the picture as the mouse's does (nothing before one is loaded).
+    connect(main_->loadingBox(), &LoadingBox::keyClicked, startControl_, [this] { startControl_->bringIn(true); });
+    connect(main_->loadingBox(), &LoadingBox::keyDoubleClicked, intake_, [this] {
+        if (!model_.currentPicture().isEmpty())
+            intake_->openCurrentPicture();
+    });
 
     // Start window.
     connect(start_, &StartWindow::openClicked, intake_, &IntakeActions::openPictureDialog);
@@ -104,11 +113,24 @@ WindowSet::WindowSet(AppModel& model, Operations operations, Notifier& notifier,
     connect(start_, &StartWindow::batchClicked, this, &WindowSet::batchRequested);
     connect(start_, &StartWindow::helpClicked, this, &WindowSet::openHelp);
     connect(start_, &StartWindow::quitClicked, this, &QWidget::close);
+    connect(start_, &StartWindow::escapePressed, this, [this] {
+        main_->loadingBox()->setFocus(Qt::OtherFocusReason);
+        startControl_->sendAway();
+    });
 
     // Panel.
     connect(panel_, &OperationPanel::wheelNotches, navigator_, &PanelNavigator::wheelNotches);
     connect(panel_, &OperationPanel::backClicked, navigator_, [this] { navigator_->showEncodePage(2); });
     connect(panel_->encodeButton(), &QAbstractButton::clicked, navigator_, [this] { navigator_->showEncodePage(2); });
+    connect(panel_, &OperationPanel::aboutEscaped, this, &WindowSet::leaveAbout);
+
+    // The keyboard's order: the picture area, the start window, the panel, then the main
+    // window's two buttons at its top right.
+    ChainTabOrder(QList<QWidget*>{main_->loadingBox()} + start_->links() + panel_->tabOrder() +
+                  QList<QWidget*>{main_->minimizeButton(), main_->closeButton()});
+    main_->loadingBox()->setFocus(Qt::OtherFocusReason);
+    ring_ = new FocusRing(this);
+    addShortcuts();
 
     composited_ = DesktopComposites();
     layoutPanel();
@@ -131,6 +153,56 @@ void WindowSet::openHelp()
     model_.setWelcomeMode(false);
     panel_->setFocus();
     navigator_->openAbout();
+}
+
+void WindowSet::leaveAbout()
+{
+    if (model_.busy())
+        return;
+    if (model_.currentPicture().isEmpty()) {
+        navigator_->slidePanel(0, 3);
+        startControl_->bringIn(true);
+        return;
+    }
+    navigator_->openPage(InnerPage::Encode, 2, 300, TopSelection::Encode,
+                         [this] { panel_->setOuterPage(OuterPage::Operations); });
+}
+
+void WindowSet::addShortcuts()
+{
+    const auto add = [this](QKeySequence::StandardKey key, const std::function<void()>& action) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            if (!model_.busy())
+                action();
+        });
+    };
+    add(QKeySequence::Open, [this] { intake_->openPictureDialog(); });
+    add(QKeySequence::Paste, [this] { intake_->takeClipboardOrScreen(Qt::LeftButton); });
+    add(QKeySequence::HelpContents, [this] { openHelp(); });
+    add(QKeySequence::Quit, [this] { close(); });
+}
+
+bool WindowSet::focusNextPrevChild(bool next)
+{
+    // In welcome mode the picture area leads on to the start window, which Tab brings in
+    // (as resting the mouse there would) and enters at its first link.
+    if (next && model_.welcomeMode() && focusWidget() == main_->loadingBox() && start_->isHidden()) {
+        startControl_->bringIn(true);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void WindowSet::keyPressEvent(QKeyEvent* event)
+{
+    // Escape reaches here from wherever the focus is (the start window keeps its own).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !model_.busy() &&
+        panel_->escape()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WindowSet::layoutPanel()

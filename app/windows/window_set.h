@@ -11,6 +11,12 @@
 //   edge strip    panel's top-left + (0, -3), 488 x 3 (shown while the panel is open)
 //   start window  M + (55, 485 - 55 - s), 375 x s, s = 0 .. 110
 //
+// The keyboard: Tab goes from the picture area to the start window's links, the panel's
+// top buttons and page, and the main window's minimize and close buttons; in welcome mode
+// Tab from the picture area brings the start window in, as resting the mouse there does.
+// Ctrl+O, Ctrl+V, F1 and Ctrl+Q do what the start window's links do. A focus ring shows
+// the control that has the focus.
+//
 // This class builds the set and keeps its geometry; each job lives in its own part:
 //   PictureLoad          decoding the picture for the box
 //   PanelNavigator       panel height and slide, page switch, wheel
@@ -34,6 +40,7 @@
 #include "text_actions.h"
 #include "view_actions.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -53,6 +60,9 @@ public:
 
     // The help link: the about page, the start window sent away.
     void openHelp();
+    // Escape on the about page: back to the encode page once a picture is loaded, else
+    // the panel closes and the start window, where the help link is, comes back.
+    void leaveAbout();
 
     // --- parts and state, for the application and its tests ------------------------------
     AppModel& model() { return model_; }
@@ -70,6 +80,7 @@ public:
     MarkActions* markActions() const { return marks_; }
     ViewActions* viewActions() const { return views_; }
     PictureLoad* pictureLoad() const { return load_; }
+    FocusRing* focusRing() const { return ring_; }
     // The operations the pages call, for a caller that watches them (the load benchmark).
     Operations& operations() { return operations_; }
     int panelHeight() const { return navigator_->height(); }
@@ -85,6 +96,8 @@ signals:
     void batchRequested();
 
 protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -95,6 +108,7 @@ protected:
 private:
     void layoutPanel();
     void updateMask();
+    void addShortcuts();
 
     AppModel& model_;
     Operations operations_;
@@ -107,6 +121,7 @@ private:
     StartWindow* start_;
     BusyIndicator* indicator_;
     BusyFeedback* busy_;
+    QPointer<FocusRing> ring_;
 
     PanelNavigator* navigator_;
     StartWindowControl* startControl_;

@@ -1,7 +1,8 @@
 // The batch window and the text input window under the offscreen platform, with the real
-// engine: adding dropped files, the layout, detection row by row, the operations with the
-// status column, stop, rows removed and added during a run, the failure summary, the row
-// actions; the text input window's counter, Ctrl+A, confirm and cancel.
+// engine: adding dropped files and files chosen in the open dialog, the layout, detection
+// row by row, the operations with the status column, stop, rows removed and added during
+// a run, the failure summary, the row actions, the keyboard's way through the window and
+// its menus; the text input window's counter, Ctrl+A, confirm, cancel and Escape.
 
 #include "windows/batch_window.h"
 #include "windows/text_input_window.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -29,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace lumivex;
@@ -50,6 +55,7 @@ protected:
         host.askText = [this](QWidget*) { return typed; };
         host.chooseFile = [this](QWidget*) { return chosenFile; };
         host.choosePicture = [this](QWidget*) { return chosenPicture; };
+        host.choosePictures = [this](QWidget*) { return chosenPictures; };
         window = std::make_unique<BatchWindow>(model, host, notifier);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -72,6 +78,7 @@ protected:
     RecordingNotifier notifier;
     std::unique_ptr<BatchWindow> window;
     QString typed, chosenFile, chosenPicture;
+    QStringList chosenPictures;
     QStringList loaded, opened;
     bool desktopOpens = true;  // whether the desktop has a program for what is opened
 };
@@ -107,7 +114,9 @@ TEST_F(BatchWindowTest, WindowListAndMenusAsCreated)
     QStringList rowItems;
     for (QAction* a : window->rowMenu()->actions())
         rowItems.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(rowItems, (QStringList{"预览", "移除", "-", "清空", "-", "在Lumivex中打开"}));
+    EXPECT_EQ(rowItems, (QStringList{"添加图片…", "-", "预览", "移除", "-", "清空", "-", "在Lumivex中打开"}));
+    EXPECT_EQ(window->rowMenu()->actions().front(), window->addPicturesAction());
+    EXPECT_EQ(window->addPicturesAction()->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(window->hintLabel()->text(), QStringLiteral("请拖放图片文件到窗口"));
 }
 
@@ -148,6 +157,99 @@ TEST_F(BatchWindowTest, DropAddsFilesInOrderAndResizeSharesTheColumns)
     EXPECT_EQ(list->columnWidth(5), 100);
     EXPECT_TRUE(list->isColumnHidden(BatchRows::kPath));
     EXPECT_EQ(window->hintLabel()->geometry().right() + 1, window->width() - 10);
+}
+
+// "添加图片…" (Ctrl+O anywhere in the window, or the row menu) adds the pictures chosen in
+// the open dialog as a drop of them would: in their order, skipping what is not a file.
+TEST_F(BatchWindowTest, AddPicturesThroughTheOpenDialog)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString a = picture("a.png", 64, 48), b = picture("b.png", 30, 20);
+    QDir().mkpath(box.path("folder"));
+    chosenPictures = {b, box.path("missing.png"), box.path("folder"), a};
+    window->rows()->setFocus();
+    QTest::keySequence(window->rows(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(column(BatchRows::kPath), (QStringList{b, a}));
+    EXPECT_EQ(column(BatchRows::kResolution), (QStringList{"30x20", "64x48"}));
+    chosenPictures.clear();  // cancelled
+    window->addPicturesAction()->trigger();
+    chosenPictures = {a};
+    window->addPicturesAction()->trigger();
+    EXPECT_EQ(column(BatchRows::kPath), (QStringList{b, a, a}));
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+// By the keyboard: Tab goes through the toolbar's buttons and the list; Space starts a
+// command, and the focus moves on to "停止" while a run goes on, where Escape stops
+// nothing; "处理" opens its menu under the button; the context-menu key and Shift+F10 open
+// the row menu for the selected row, or with the row's entries off when none is.
+TEST_F(BatchWindowTest, KeyboardReachesTheToolbarListAndMenus)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString p = picture("p.png", 60, 60);
+    window->rows()->addFiles({p, p});
+    QToolBar* toolbar = window->toolBar();
+    QList<QWidget*> buttons;  // 处理, 检测, 同时分析, 脚本, 停止
+    for (QAction* a : toolbar->actions()) {
+        if (!a->isSeparator() && qobject_cast<QToolButton*>(toolbar->widgetForAction(a)))
+            buttons.push_back(toolbar->widgetForAction(a));
+    }
+    ASSERT_EQ(buttons.size(), 5);
+    buttons.front()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> cycle{QApplication::focusWidget()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        cycle.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(cycle, (QList<QWidget*>{buttons[0], buttons[1], buttons[2], buttons[3], window->rows(), buttons[0]}));
+
+    // "检测": the focus on "停止" while it runs, Escape there changes nothing.
+    QWidget* focusDuringRun = nullptr;
+    QObject::connect(window->actions(), &BatchActions::rowStarting, window.get(), [&](int index) {
+        if (index != 0)
+            return;
+        focusDuringRun = QApplication::focusWidget();
+        QTest::keyClick(focusDuringRun, Qt::Key_Escape);
+    });
+    buttons[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(buttons[1], Qt::Key_Space);
+    EXPECT_EQ(focusDuringRun, buttons[4]);
+    EXPECT_EQ(column(BatchRows::kDetection), (QStringList{"[无]", "[无]"}));
+    EXPECT_FALSE(window->actions()->lastReport().stopped);
+
+    // Away from the pointer, which the mouse's "处理" opens the menu at.
+    window->move(QCursor::pos() + QPoint(100, 100));
+    buttons[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(buttons[0], Qt::Key_Return);
+    EXPECT_TRUE(window->operationsMenu()->isVisible());
+    EXPECT_EQ(window->operationsMenu()->pos(), buttons[0]->mapToGlobal(QPoint(0, buttons[0]->height())));
+    window->operationsMenu()->close();
+
+    QMenu* menu = window->rowMenu();
+    const auto enabled = [menu] {
+        QStringList on;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                on.push_back(a->text());
+        return on;
+    };
+    select(1);
+    window->rows()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->rows(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(window->rows()->selectedRow(), window->rows()->topLevelItem(1));
+    EXPECT_EQ(enabled(), (QStringList{"添加图片…", "预览", "移除", "清空", "在Lumivex中打开"}));
+    menu->close();
+    window->rows()->clearSelection();
+    // The context-menu key, as the platform delivers it: at the list's cursor.
+    const QPoint at = window->rows()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, at, window->rows()->mapToGlobal(at));
+    QApplication::sendEvent(window->rows(), &key);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(enabled(), (QStringList{"添加图片…", "清空"}));
+    menu->close();
 }
 
 TEST_F(BatchWindowTest, DetectionRowByRow)
@@ -363,13 +465,23 @@ TEST(TextInputWindow, CounterSelectAllConfirmAndCancel)
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(window.textBox()->hasFocus());
     EXPECT_EQ(window.textBox()->textCursor().selectedText().size(), window.textBox()->toPlainText().size());
-    window.confirmButton()->click();
+    // Enter on the focused confirm button (the dialog has no default button).
+    window.confirmButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.confirmButton(), Qt::Key_Return);
     EXPECT_EQ(window.result(), QStringLiteral("第%次数%张\nab"));
 
     TextInputWindow cancelled;
     cancelled.textBox()->setPlainText(QStringLiteral("typed"));
     cancelled.cancelButton()->click();
     EXPECT_EQ(cancelled.result(), QString());
+
+    // Escape, from the text box, cancels as well.
+    TextInputWindow escaped;
+    escaped.show();
+    escaped.textBox()->setPlainText(QStringLiteral("typed"));
+    QTest::keyClick(escaped.textBox(), Qt::Key_Escape);
+    EXPECT_FALSE(escaped.isVisible());
+    EXPECT_EQ(escaped.result(), QString());
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 //   skins <out.png>
 //       draws a sheet of every skin picture in its looks (and the loading animation, the
 //       busy indicator and the icons) at the screen's pixel ratio and exits.
-//   screenshot <view> <out.png> [--picture <path>] [--file <path>] [--text <text>]
+//   screenshot <view> <out.png> [--picture <path>] [--file <path>] [--text <text>] [--keys <keys>]
 //       shows the window set, brings up the named view, waits for the animations to end,
-//       saves a grab of the window set over a plain backdrop to out.png and exits. Views:
+//       presses --keys (names as QKeySequence spells them, separated by commas:
+//       "Tab,Tab,Shift+Tab,Space", each on the control that has the focus then, with the
+//       window at rest after each), saves a grab of the window set over a plain backdrop
+//       to out.png and exits. Views:
 //       start, about;
 //       encode: drops --picture (with --file: both, which writes the file into the
 //         picture) and shows the page the load leads to;
@@ -18,11 +21,14 @@
 //         as the watermark and turns green off, or writes it (the result page);
 //       spectrum, spectrum-green: loads --picture and presses the decode button (with
 //         nothing hidden: the spectrum view page), then the green view.
-//   batch <out.png> [--analyse] --picture <path> [--picture <path> ...]
+//   batch <out.png> [--analyse] [--keys <keys>] --picture <path> [--picture <path> ...]
 //       opens the batch window with the pictures, saves it during a detection run (the
 //       third row being detected; with --analyse, one that analyses too) to
 //       <out>-running.png, then after the detection and an export of all channels to
-//       out.png, the text input window to <out>-input.png, and exits.
+//       out.png, the text input window to <out>-input.png, and exits. With --keys: only
+//       the keys are pressed in the window with the pictures listed (their first row
+//       selected), and the screen where the window stands, with any menu the keys
+//       opened, is saved to out.png.
 //   dialog <name> <out.png>
 //       opens one of the dialogs over the window set and saves it to out.png: lock and
 //       unlock (the password dialogs, after a refused password, so their note shows),
@@ -47,6 +53,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QScreen>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -68,6 +77,43 @@ QString Argument(const QStringList& arguments, const QString& name, int offset =
 {
     const int at = arguments.indexOf(name);
     return at >= 0 && at + offset < arguments.size() ? arguments[at + offset] : QString();
+}
+
+// Makes window the active one, so that the focus and its ring show.
+void Activate(QWidget* window)
+{
+    window->activateWindow();
+    for (int i = 0; i < 50 && !window->isActiveWindow(); ++i)
+        BusyFeedback::Pause(20);
+}
+
+// Presses keys ("Tab,Shift+Tab,Space") on the control of window that has the focus, as the
+// keyboard would, letting the window come to rest after each (settle, when given).
+void PressKeys(QWidget* window, const QString& keys, const std::function<void()>& settle)
+{
+    if (keys.isEmpty())
+        return;
+    Activate(window);
+    // An open menu takes the keys first.
+    const auto target = [window]() -> QWidget* {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup;
+        return window->focusWidget() ? window->focusWidget() : window;
+    };
+    for (const QString& name : keys.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QKeySequence sequence = QKeySequence::fromString(name.trimmed());
+        for (int i = 0; i < sequence.count(); ++i) {
+            const QKeyCombination key = sequence[i];
+            const QString text = key.key() == Qt::Key_Space ? QStringLiteral(" ") : QString();
+            QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers(), text);
+            QApplication::sendEvent(target(), &press);
+            QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers(), text);
+            QApplication::sendEvent(target(), &release);
+        }
+        if (settle)
+            settle();
+        BusyFeedback::Pause(60);
+    }
 }
 
 // Loads picture as a drop of one file would and waits until its page is open.
@@ -132,6 +178,7 @@ int Screenshot(WindowSet& set, const QString& view, const QString& out, const QS
         return 2;
     }
     set.settle(10000);
+    PressKeys(&set, Argument(arguments, QStringLiteral("--keys")), [&set] { set.settle(10000); });
     BusyFeedback::Pause(100);
     return Snapshot(set).save(out) ? 0 : 1;
 }
@@ -147,7 +194,7 @@ QStringList AllArguments(const QStringList& arguments, const QString& name)
 }
 
 int BatchScreenshot(WindowSet& set, const BatchHost& host, AppModel& model, const QString& out, const QStringList& pictures,
-                    bool analyse)
+                    bool analyse, const QString& keys)
 {
     if (pictures.isEmpty())
         return 2;
@@ -159,6 +206,16 @@ int BatchScreenshot(WindowSet& set, const BatchHost& host, AppModel& model, cons
     batch->rows()->addFiles(pictures);
     batch->analyseOption()->setChecked(analyse);
     BusyFeedback::Pause(300);
+    if (!keys.isEmpty()) {
+        batch->rows()->setCurrentItem(batch->rows()->topLevelItem(0));
+        batch->rows()->setFocus();
+        PressKeys(batch, keys, {});
+        BusyFeedback::Pause(200);
+        // The screen, so that a menu the keys opened shows too.
+        const QRect area = batch->frameGeometry().adjusted(0, 0, 160, 120);
+        QScreen* screen = batch->screen();
+        return screen && screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(out) ? 0 : 1;
+    }
     QString running = out;
     running.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral("-running.png"));
     bool saved = false;
@@ -311,7 +368,7 @@ int main(int argc, char** argv)
     if (command == QStringLiteral("batch")) {
         return BatchScreenshot(set, lumivex.batchHost(), lumivex.model(), arguments.value(2),
                                AllArguments(arguments, QStringLiteral("--picture")),
-                               arguments.contains(QStringLiteral("--analyse")));
+                               arguments.contains(QStringLiteral("--analyse")), Argument(arguments, QStringLiteral("--keys")));
     }
     if (command == QStringLiteral("dialog"))
         return DialogScreenshot(set, arguments.value(2), arguments.value(3));

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <optional>
 
 using namespace lumivex;
@@ -145,14 +146,23 @@ TEST(PasswordDialog, UnlockOpensWhatEarlierVersionsLockedFromTheField)
     }
 }
 
+// Cancel, or Escape from the field, leaves no password behind.
 TEST(PasswordDialog, CancelLeavesNoPassword)
 {
-    PasswordDialog dialog(PasswordDialog::Purpose::Unlock);
-    dialog.open();
-    Type(dialog.passwordField(), "typed");
-    dialog.reject();
-    EXPECT_TRUE(dialog.passwordField()->text().isEmpty());
-    EXPECT_TRUE(dialog.takePassword().empty());
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "reject()");
+        PasswordDialog dialog(escape ? PasswordDialog::Purpose::Lock : PasswordDialog::Purpose::Unlock);
+        dialog.open();
+        Type(dialog.passwordField(), "typed");
+        if (escape)
+            QTest::keyClick(dialog.passwordField(), Qt::Key_Escape);
+        else
+            dialog.reject();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(dialog.passwordField()->text().isEmpty());
+        EXPECT_TRUE(dialog.takePassword().empty());
+    }
 }
 
 }  // namespace

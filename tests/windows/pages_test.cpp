@@ -337,6 +337,7 @@ TEST_F(Pages, ChannelToggleRuleHoldsForEveryWayAToggleChanges)
     const Way ways[] = {
         {"mouse click", [](ChannelButton* b) { QTest::mouseClick(b, Qt::LeftButton); }},
         {"space key", [](ChannelButton* b) { QTest::keyClick(b, Qt::Key_Space); }},
+        {"enter key", [](ChannelButton* b) { QTest::keyClick(b, Qt::Key_Return); }},
         {"click()", [](ChannelButton* b) { b->click(); }},
         {"toggle()", [](ChannelButton* b) { b->toggle(); }},
         {"setChecked(false)", [](ChannelButton* b) { b->setChecked(false); }},
