@@ -30,7 +30,8 @@ struct ShownPicture {
   cv::Mat picture;
 };
 
-// Shows each picture in a window of its own until a key is pressed in one of them. On
+// Shows each picture in a window of its own until a key is pressed in one of them or one
+// of them is closed. On
 // systems where the window toolkit ends the process when the display cannot be opened,
 // the windows live in a child process, so that failure becomes EngineError (path names
 // the picture concerned) instead of an abort.

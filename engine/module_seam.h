@@ -45,7 +45,8 @@ typedef int (*MurkCodecsWrite)(const char* path, const MurkPicture* picture);
 typedef int (*MurkCodecsCanWrite)(const char* path);
 
 /* Windows module: shows each picture in an autosized window of its own under its title,
- * waits for a key in any of them and closes them all; 1 when that went through. */
+ * waits until a key is pressed in any of them or one of them is closed, and closes them
+ * all; 1 when that went through. */
 typedef int (*MurkWindowsShow)(const char* const* titles, const MurkPicture* pictures, int count);
 
 #ifdef __cplusplus

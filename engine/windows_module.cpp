@@ -14,7 +14,14 @@ MURK_MODULE_EXPORT int murk_windows_show(const char* const* titles, const MurkPi
       cv::namedWindow(titles[i], cv::WINDOW_AUTOSIZE);
       cv::imshow(titles[i], cv::Mat(p.rows, p.cols, p.type, p.data, p.step));
     }
-    cv::waitKey(0);
+    // A key in any of the windows ends the view, and so does closing one of them (the
+    // desktop's close button hides it, and a wait for a key alone would never end).
+    for (;;) {
+      if (cv::waitKey(100) >= 0) break;
+      bool all_shown = true;
+      for (int i = 0; i < count; ++i) all_shown = all_shown && cv::getWindowProperty(titles[i], cv::WND_PROP_VISIBLE) > 0;
+      if (!all_shown) break;
+    }
     cv::destroyAllWindows();
     return 1;
   } catch (...) {

@@ -18,6 +18,7 @@ PACKAGES=(
   dpkg-dev file binutils  # the Debian package: dpkg-shlibdeps, dpkg-parsechangelog, strip, objdump
   lintian desktop-file-utils appstream  # the package's checks: lintian, desktop-file-validate, appstreamcli
   xdotool  # clicking and typing through the running application under Xvfb, as a user would
+  openbox wmctrl  # tests: a window manager that closes the engine's view windows as a desktop does
 )
 
 missing=()

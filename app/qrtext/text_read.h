@@ -42,7 +42,7 @@ Expected<QString> ReadHiddenText(const QString& picture, const std::function<voi
 
 // The engine's own view of the hidden plane (read_mig, blue channel): the engine shows the
 // picture and its parity plane in two windows of its own and ends when a key is pressed
-// there; this waits for that, with no time limit. EngineFailed (the engine's reason) when
+// there or one of them is closed; this waits for that, with no time limit. EngineFailed (the engine's reason) when
 // the engine cannot show them, e.g. without a display.
 Status ShowHiddenPlane(const QString& picture);
 
