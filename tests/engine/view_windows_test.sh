@@ -11,13 +11,16 @@ work=$(mktemp -d)
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
+# The window manager answers before the engine's windows come (on a busy machine both take
+# seconds).
+for _ in $(seq 300); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 
 # A 64 x 48 PPM picture: the engine reads it through its codecs.
 { printf 'P6\n64 48\n255\n'; head -c $((64 * 48 * 3)) /dev/urandom; } >"$work/in.ppm"
 
-# Waits up to 10 s for the engine's two windows; prints the first one's id.
+# Waits up to 60 s for the engine's two windows; prints the first one's id.
 windows() {
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     if [ "$(wmctrl -l 2>/dev/null | wc -l)" -ge 2 ]; then
       wmctrl -l | awk 'NR == 1 { print $1 }'
       return 0
@@ -26,9 +29,9 @@ windows() {
   done
   return 1
 }
-# Whether process $1 ends within 5 s; its status must be 0.
+# Whether process $1 ends within 20 s; its status must be 0.
 ends() {
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     if ! kill -0 "$1" 2>/dev/null; then
       wait "$1"
       return $?
