@@ -7,6 +7,8 @@
 # Run under xvfb-run; needs openbox, wmctrl and xdotool (scripts/setup.sh installs them).
 set -euo pipefail
 engine=$1
+# The windows go to this display, not to the offscreen platform the suite runs Qt on.
+unset QT_QPA_PLATFORM
 work=$(mktemp -d)
 openbox >/dev/null 2>&1 &
 wm=$!
