@@ -54,17 +54,6 @@ std::optional<AnalysisVerdict> Verdict(const QByteArray& word)
     return std::nullopt;
 }
 
-// At most bytes of UTF-8 from the start of text, whole characters only.
-QByteArray Utf8Start(const QByteArray& utf8, int bytes)
-{
-    if (utf8.size() <= bytes)
-        return utf8;
-    int end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
-        --end;
-    return utf8.left(end);
-}
-
 QString SizePreview(const QString& what, qint64 bytes)
 {
     return QStringLiteral("%1, %2 bytes").arg(what).arg(bytes);
@@ -80,20 +69,19 @@ void AddOwn(Analysis& analysis, const Detection& own)
     case Detection::Kind::Nothing:
         return;
     case Detection::Kind::Text: {
-        const QByteArray utf8 = own.text.toUtf8();
         find.layout = QStringLiteral("lumivex:text");
         find.type = QStringLiteral("text");
         find.extension = QStringLiteral(".txt");
-        find.length = utf8.size();
-        find.preview = QString::fromUtf8(Utf8Start(utf8, kPreviewBytes));
+        find.length = own.text.toUtf8().size();
+        find.preview = CutUtf8(own.text, kPreviewBytes);
         break;
     }
     case Detection::Kind::File:
         find.layout = analysis.jpeg ? QStringLiteral("lumivex:jpeg") : QStringLiteral("lumivex:file");
         find.type = QStringLiteral("file");
         find.name = own.file.name;
-        find.extension = ExtensionOf(NameOf(own.file.name)).isEmpty() ? QString()
-                                                                      : QLatin1Char('.') + ExtensionOf(NameOf(own.file.name));
+        if (const QString extension = ExtensionOf(NameOf(own.file.name)); !extension.isEmpty())
+            find.extension = QLatin1Char('.') + extension;
         find.length = own.file.content.size();
         find.preview = SizePreview(own.file.name, find.length);
         break;

@@ -57,16 +57,6 @@ bool ReservedDeviceName(const QString& name)
            stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
 }
 
-// Cuts text to at most bytes UTF-8 bytes at a character boundary.
-QString CutUtf8(const QString& text, int bytes)
-{
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() <= bytes)
-        return text;
-    int32_t end = std::max(bytes, 0);
-    U8_SET_CP_START(reinterpret_cast<const uint8_t*>(utf8.constData()), 0, end);
-    return QString::fromUtf8(utf8.constData(), end);
-}
 
 QString FoundPath(const QString& name, const QString& folder)
 {
@@ -121,6 +111,16 @@ std::unique_ptr<QueuedEngineRun> StartReader(const char* verb, const QString& pi
 }
 
 }  // namespace
+
+QString CutUtf8(const QString& text, int bytes)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= bytes)
+        return text;
+    int32_t end = std::max(bytes, 0);
+    U8_SET_CP_START(reinterpret_cast<const uint8_t*>(utf8.constData()), 0, end);
+    return QString::fromUtf8(utf8.constData(), end);
+}
 
 Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifier, std::unique_ptr<QueuedEngineRun> started)
 {

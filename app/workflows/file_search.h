@@ -36,6 +36,9 @@ Expected<FilePackage> SearchJpegPackage(const QString& picture);
 // without a data folder.
 std::unique_ptr<QueuedEngineRun> StartFileSearch(const QString& picture);
 
+// The longest start of text whose UTF-8 form is at most bytes bytes: whole characters only.
+QString CutUtf8(const QString& text, int bytes);
+
 // A name that is safe to create inside one folder: the last component of name (after
 // the last "\" or "/"), with characters that file systems refuse (controls, < > : " | ? *)
 // and characters that make the shown name lie (Unicode format characters such as the
