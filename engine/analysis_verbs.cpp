@@ -6,6 +6,8 @@
 #include "jpeg_hide.h"
 #include "picture_io.h"
 
+#include "common/jpeg_start.h"
+
 #include <cmath>
 #include <cstdio>
 #include <future>
@@ -45,10 +47,10 @@ bool IsJpegFile(const std::string& path) {
   std::string problem;
   std::FILE* f = OpenRegularFile(path, &problem);
   if (f == nullptr) Fail(problem, path);
-  unsigned char head[3] = {};
+  unsigned char head[common::kJpegStartBytes] = {};
   const std::size_t got = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
-  return got == sizeof head && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+  return common::StartsAsJpeg(head, got);
 }
 
 SampleView View(const cv::Mat& m) {

@@ -3,6 +3,7 @@
 #include "libraries.h"
 #include "png_file.h"
 
+#include "common/jpeg_start.h"
 #include "common/picture_limits.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -126,7 +127,7 @@ enum class Format { kOther, kPng, kJpeg, kBmp, kGif };
 Format Sniff(const std::uint8_t* head, std::size_t n) {
   static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
   if (n >= 8 && std::memcmp(head, kPng, 8) == 0) return Format::kPng;
-  if (n >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return Format::kJpeg;
+  if (common::StartsAsJpeg(head, n)) return Format::kJpeg;
   if (n >= 2 && head[0] == 'B' && head[1] == 'M') return Format::kBmp;
   if (n >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) {
     return Format::kGif;

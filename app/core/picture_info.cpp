@@ -1,6 +1,7 @@
 #include "picture_info.h"
 
 #include "common/exif_orientation.h"
+#include "common/jpeg_start.h"
 
 #include "data_folder.h"
 #include "tr.h"
@@ -148,7 +149,8 @@ bool IsJpegFile(const QString& path)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    return file.read(3) == QByteArray("\xFF\xD8\xFF", 3);
+    const QByteArray head = file.read(common::kJpegStartBytes);
+    return common::StartsAsJpeg(reinterpret_cast<const unsigned char*>(head.constData()), std::size_t(head.size()));
 }
 
 bool HasTransparency(const QString& path)
