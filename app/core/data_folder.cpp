@@ -1,6 +1,7 @@
 #include "data_folder.h"
 
 #include "paths.h"
+#include "tr.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,6 +211,15 @@ bool DataFolder::ensureTemp() const
 DataFolder* CurrentDataFolder()
 {
     return g_current;
+}
+
+Expected<const DataFolder*> ScratchFolder()
+{
+    const DataFolder* folder = CurrentDataFolder();
+    if (!folder || !folder->ensureTemp())
+        return Failure{FailKind::WriteFailed,
+                       Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
+    return folder;
 }
 
 }  // namespace lumivex

@@ -18,6 +18,8 @@
 // ("temp", or "temp-2", "temp-3", ... while another instance holds "temp"), guarded by a
 // lock file, so two instances never overwrite or delete each other's scratch files.
 
+#include "result.h"
+
 #include <QString>
 #include <memory>
 
@@ -83,5 +85,10 @@ private:
 
 // The data folder of this process: the one most recently prepared and still alive.
 DataFolder* CurrentDataFolder();
+
+// That data folder with the calling thread's scratch folder made; WriteFailed
+// ("临时文件写入失败：" + the scratch folder, or "Lumivex_Data" without a data folder) when
+// either is missing.
+Expected<const DataFolder*> ScratchFolder();
 
 }  // namespace lumivex

@@ -115,10 +115,10 @@ Expected<QSize> EnginePictureSize(const QString& path)
     // A pipe would hold any reader until something writes into it.
     if (!info.isFile())
         return Unreadable(path, Tr("不是普通文件"));
-    const DataFolder* folder = CurrentDataFolder();
-    if (!folder || !folder->ensureTemp())
-        return Failure{FailKind::WriteFailed,
-                       Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     const QString probe = folder->temp(QStringLiteral("probe.png"));
 
     // A 1 x 1 resize costs one decode and nothing more.

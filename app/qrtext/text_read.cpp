@@ -77,10 +77,10 @@ EngineRun WritePlane(const DataFolder& folder, const QString& picture, QString* 
 
 Expected<QString> ReadHiddenText(const QString& picture, const std::function<void()>& planeWritten)
 {
-    const DataFolder* folder = CurrentDataFolder();
-    if (!folder || !folder->ensureTemp())
-        return Failure{FailKind::WriteFailed,
-                       Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     TextSearchPreparation preparation;
     QString written;
     const EngineRun run = WritePlane(*folder, picture, &written);

@@ -88,10 +88,10 @@ Expected<QString> WriteText(const QString& picture, const QString& text)
 {
     if (const Status given = CheckNotEmpty(text); !given)
         return given.failure();
-    const DataFolder* folder = CurrentDataFolder();
-    if (!folder || !folder->ensureTemp())
-        return Failure{FailKind::WriteFailed,
-                       Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     const Expected<TextSymbol> symbol = TextSymbol::Build(text);
     if (!symbol)
         return symbol.failure();

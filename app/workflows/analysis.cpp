@@ -89,19 +89,6 @@ void AddOwn(Analysis& analysis, const Detection& own)
     analysis.found.insert(analysis.found.begin(), find);
 }
 
-const DataFolder* Scratch()
-{
-    const DataFolder* folder = CurrentDataFolder();
-    return folder && folder->ensureTemp() ? folder : nullptr;
-}
-
-Failure NoScratch()
-{
-    const DataFolder* folder = CurrentDataFolder();
-    return Failure{FailKind::WriteFailed,
-                   Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
-}
-
 // What an engine run wrote to output, read and removed (a failed run's output removed).
 Expected<QByteArray> EngineOutput(const QString& picture, const EngineRun& run, const QString& output)
 {
@@ -225,9 +212,10 @@ Expected<Analysis> ParseAnalysisReport(const QByteArray& report)
 
 Expected<Analysis> AnalyzeWith(const QString& picture, const Detection& own)
 {
-    const DataFolder* folder = Scratch();
-    if (!folder)
-        return NoScratch();
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     const QString report = folder->temp(QStringLiteral("analysis.txt"));
     Expected<Analysis> analysis = FinishAnalysis(picture, *StartAnalysis(picture, report), report);
     if (analysis)
@@ -248,9 +236,10 @@ Expected<Analysis> Analyze(const QString& picture, Notifier& notifier)
             AddOwn(analysis.value(), *own);
         return analysis;
     }
-    const DataFolder* folder = Scratch();
-    if (!folder)
-        return NoScratch();
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     // The detection's order (SearchHidden): the text first, then a file. The text's plane
     // decodes the picture; the analysis is handed to the session as soon as the plane is
     // written, so that the engine analyses the kept picture while the plane is searched.
@@ -328,9 +317,10 @@ Expected<QByteArray> FindContent(const QString& picture, const Analysis& analysi
 {
     if (find.kind == AnalysisFind::Kind::Lumivex)
         return find.type == QLatin1String("text") ? analysis.own.text.toUtf8() : analysis.own.file.content;
-    const DataFolder* folder = Scratch();
-    if (!folder)
-        return NoScratch();
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     const QString output = folder->temp(QStringLiteral("analysis_find.bin"));
     return EngineOutput(picture, {QStringLiteral("analyse_find"), picture, find.layout, output}, output);
 }

@@ -72,10 +72,10 @@ Expected<qint64> JpegPayloadCapacity(const QString& picture)
 {
     if (!IsJpegFile(picture))
         return NotJpegPicture(picture);
-    const DataFolder* folder = CurrentDataFolder();
-    if (!folder || !folder->ensureTemp())
-        return Failure{FailKind::WriteFailed,
-                       Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     const QString answer = folder->temp(QStringLiteral("tempcap.txt"));
     QFile::remove(answer);
     const EngineRun run = RunEngine({QStringLiteral("cap_jpg"), picture, answer});

@@ -166,9 +166,10 @@ Expected<FilePackage> SearchFilePackage(const QString& picture, Notifier& notifi
 
 Expected<FilePackage> SearchJpegPackage(const QString& picture)
 {
-    const DataFolder* folder = CurrentDataFolder();
-    if (!folder || !folder->ensureTemp())
-        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     const QString dump = folder->temp(QStringLiteral("tempJ.bin"));
     // A dump left by an earlier search must never be read as this picture's.
     QFile::remove(dump);

@@ -184,9 +184,10 @@ Expected<QString> WriteFile(const QString& picture, const QString& file, int dep
 
 Expected<QString> WriteFileIntoJpeg(const QString& picture, const QString& file, const FileLock* lock)
 {
-    const DataFolder* folder = CurrentDataFolder();
-    if (!folder)
-        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     // The picture first, as for the pixels: a file that is no JPEG the engine keeps is
     // reported before anything else is looked at.
     const Expected<qint64> capacity = JpegPayloadCapacity(picture);
@@ -201,9 +202,10 @@ Expected<QString> WriteFileIntoJpeg(const QString& picture, const QString& file,
 
 Expected<QString> WriteJpegPackage(const QString& picture, const QString& package, const QString& suffix)
 {
-    const DataFolder* folder = CurrentDataFolder();
-    if (!folder || !folder->ensureTemp())
-        return Failure{FailKind::WriteFailed, Tr("数据文件夹不可用")};
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     const QString written = folder->temp(QStringLiteral("temp_out.jpg"));
     // A stale output of an earlier write must never be taken for this one's.
     QFile::remove(written);

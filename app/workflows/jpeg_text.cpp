@@ -63,10 +63,10 @@ Expected<QString> WriteTextIntoJpeg(const QString& picture, const QString& text)
 {
     if (text.isEmpty())
         return CheckJpegTextFits(0, text).failure();
-    const DataFolder* folder = CurrentDataFolder();
-    if (!folder || !folder->ensureTemp())
-        return Failure{FailKind::WriteFailed,
-                       Tr("临时文件写入失败：") + (folder ? folder->tempDir() : QStringLiteral("Lumivex_Data"))};
+    const Expected<const DataFolder*> scratch = ScratchFolder();
+    if (!scratch)
+        return scratch.failure();
+    const DataFolder* folder = *scratch;
     const Expected<qint64> capacity = JpegPayloadCapacity(picture);
     if (!capacity)
         return capacity.failure();
